@@ -1,0 +1,266 @@
+#include "engine/base/routine.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/base/time.h"
+
+namespace engine {
+namespace {
+
+// Size-classed free lists for coroutine frames. Frames are small and short-lived (a kill, a
+// fade); recycling them keeps steady play free of heap traffic. Game thread only.
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* freeLists[kClasses] = {};
+
+std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+
+// Waits compare with a tolerance: summed frame times drift (144 × 1/144 ≠ 1).
+constexpr double kWaitTolerance = 1e-5;
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t c = ClassOf(size);
+    if (c < kClasses) {
+        if (FreeBlock* b = freeLists[c]) {
+            freeLists[c] = b->next;
+            return b;
+        }
+        return ::operator new(c * kGranule);
+    }
+    return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
+    std::size_t c = ClassOf(size);
+    if (c < kClasses) {
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = freeLists[c];
+        freeLists[c] = b;
+        return;
+    }
+    ::operator delete(p);
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    Debug::LogError("a timed routine threw an exception; game logic must not throw");
+    std::abort();
+}
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (h_) h_.destroy();
+        h_ = o.h_;
+        o.h_ = nullptr;
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (h_) h_.destroy();  // never started
+}
+
+void WaitAwaiter::await_suspend(Routine::CoHandle h) const {
+    auto& p = h.promise();
+    assert(p.scheduler && "a routine awaited before it was started by a component");
+    p.scheduler->SetWait(p.slot, kind_, seconds_);
+}
+
+bool Routine::ChildAwaiter::await_suspend(Routine::CoHandle parent) {
+    auto& p = parent.promise();
+    assert(p.scheduler && "a routine awaited before it was started by a component");
+    RoutineScheduler* s = p.scheduler;
+    RoutineHandle child = s->Start(std::move(child_), s->OwnerOf(p.slot));
+    if (!s->Running(child)) return false;  // it finished in its first step: go on at once
+    s->WaitFor(p.slot, child);
+    return true;
+}
+
+bool RoutineEndAwaiter::await_ready() const noexcept { return !handle_; }
+
+bool RoutineEndAwaiter::await_suspend(Routine::CoHandle h) const {
+    auto& p = h.promise();
+    assert(p.scheduler && "a routine awaited before it was started by a component");
+    if (!p.scheduler->Running(handle_)) return false;
+    p.scheduler->WaitFor(p.slot, handle_);
+    return true;
+}
+
+RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner) {
+    Routine::CoHandle h = routine.Release();
+    if (!h) return {};
+    std::uint32_t i;
+    if (freeHead_ != UINT32_MAX) {
+        i = freeHead_;
+        freeHead_ = slots_[i].nextFree;
+    } else {
+        i = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+    }
+    Slot& s = slots_[i];
+    s = Slot{};
+    s.id = ++lastId_;
+    s.h = h;
+    s.owner = owner;
+    s.used = true;
+    ++live_;
+    h.promise().scheduler = this;
+    h.promise().slot = i;
+    RoutineHandle handle{s.id};
+    Resume(i);  // the first step runs at once
+    return handle;
+}
+
+void RoutineScheduler::Resume(std::uint32_t i) {
+    std::coroutine_handle<> h = slots_[i].h;
+    slots_[i].running = true;
+    slots_[i].wait = WaitKind::None;
+    h.resume();
+    // slots_ may have grown during the step: index again.
+    Slot& s = slots_[i];
+    s.running = false;
+    if (h.done() || s.cancelled) Finish(i, s.cancelled);
+}
+
+void RoutineScheduler::Finish(std::uint32_t i, bool cancelled) {
+    Slot& s = slots_[i];
+    std::coroutine_handle<> h = s.h;
+    std::uint64_t id = s.id;
+    s.used = false;
+    s.h = nullptr;
+    s.nextFree = freeHead_;
+    freeHead_ = i;
+    --live_;
+    h.destroy();
+
+    // Wake whoever waited for this routine: at once after a normal end (like returning from a
+    // call), at the next routine stage after a stop (the stop may come from deep inside a
+    // destruction).
+    for (std::uint32_t j = 0; j < slots_.size(); ++j) {
+        Slot& w = slots_[j];
+        if (!w.used || w.wait != WaitKind::Routine || w.waitFor != id) continue;
+        if (cancelled || w.running) {
+            w.wait = WaitKind::NextFrame;
+            w.frame = 0;
+        } else {
+            Resume(j);
+        }
+    }
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+    std::uint32_t i = FindSlot(h.id);
+    if (i == UINT32_MAX) return;
+    if (slots_[i].running) {
+        slots_[i].cancelled = true;
+    } else {
+        Finish(i, true);
+    }
+}
+
+void RoutineScheduler::StopOwner(const void* owner) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (!s.used || s.owner != owner) continue;
+        if (s.running) {
+            s.cancelled = true;
+        } else {
+            Finish(i, true);
+        }
+    }
+}
+
+void RoutineScheduler::StopAll() {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].used) continue;
+        if (slots_[i].running) {
+            slots_[i].cancelled = true;
+        } else {
+            Finish(i, true);
+        }
+    }
+}
+
+bool RoutineScheduler::Running(RoutineHandle h) const { return FindSlot(h.id) != UINT32_MAX; }
+
+std::uint32_t RoutineScheduler::FindSlot(std::uint64_t id) const {
+    if (id == 0) return UINT32_MAX;
+    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        if (slots_[i].used && slots_[i].id == id && !slots_[i].cancelled) return i;
+    }
+    return UINT32_MAX;
+}
+
+void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double seconds) {
+    Slot& s = slots_[slot];
+    s.wait = kind;
+    s.frame = time_->frameCount;
+    switch (kind) {
+        case WaitKind::GameTime:
+            s.until = time_->time + seconds;
+            break;
+        case WaitKind::RealTime:
+            s.until = time_->realTime + seconds;
+            break;
+        case WaitKind::EndOfFrame:
+            // Awaited while end-of-frame waits are being resumed: that is next frame's end.
+            if (inEndOfFramePass_) s.frame = time_->frameCount + 1;
+            break;
+        default:
+            break;
+    }
+}
+
+void RoutineScheduler::WaitFor(std::uint32_t slot, RoutineHandle target) {
+    Slot& s = slots_[slot];
+    s.wait = WaitKind::Routine;
+    s.waitFor = target.id;
+    s.frame = time_->frameCount;
+}
+
+void RoutineScheduler::ResumeFrame(const TimeState& time) {
+    const std::size_t n = slots_.size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Slot& s = slots_[i];
+        if (!s.used || s.running || s.cancelled || s.frame >= time.frameCount) continue;
+        bool ready = false;
+        switch (s.wait) {
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::GameTime:
+                ready = time.time + kWaitTolerance >= s.until;
+                break;
+            case WaitKind::RealTime:
+                ready = time.realTime + kWaitTolerance >= s.until;
+                break;
+            default:
+                break;
+        }
+        if (ready) Resume(i);
+    }
+}
+
+void RoutineScheduler::ResumeEndOfFrame(const TimeState& time) {
+    inEndOfFramePass_ = true;
+    const std::size_t n = slots_.size();
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Slot& s = slots_[i];
+        if (!s.used || s.running || s.cancelled || s.wait != WaitKind::EndOfFrame) continue;
+        if (s.frame <= time.frameCount) Resume(i);
+    }
+    inEndOfFramePass_ = false;
+}
+
+}  // namespace engine

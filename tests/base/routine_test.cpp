@@ -1,0 +1,223 @@
+#include "engine/base/routine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/scene.h"
+#include "tests/support/frame.h"
+
+using namespace engine;
+using testing_support::StepFrame;
+using testing_support::StepFrames;
+
+namespace {
+
+// A component whose routines write what they reach, tagged with the frame number.
+class Runner : public Component {
+public:
+    std::vector<std::string> log;
+    void Mark(const std::string& s) {
+        log.push_back(s + "@" + std::to_string(Time::FrameCount()));
+    }
+
+    Routine Steps() {
+        Mark("first");
+        co_await NextFrame();
+        Mark("second");
+        co_await WaitSeconds(0.5);
+        Mark("after-0.5s");
+        co_await EndOfFrame();
+        Mark("eof");
+    }
+    Routine Child(int n) {
+        for (int i = 0; i < n; ++i) co_await NextFrame();
+        Mark("child-done");
+    }
+    Routine Parent() {
+        Mark("parent-start");
+        co_await Child(2);
+        Mark("parent-resumed");
+        co_await Child(0);  // finishes in its first step: no wait at all
+        Mark("parent-end");
+    }
+    Routine Real(double s) {
+        co_await WaitRealSeconds(s);
+        Mark("real");
+    }
+    Routine Game(double s) {
+        co_await WaitSeconds(s);
+        Mark("game");
+    }
+    Routine Forever() {
+        for (;;) {
+            co_await NextFrame();
+            Mark("tick");
+        }
+    }
+    Routine DeactivateSelf() {
+        Mark("before");
+        Object().SetActive(false);
+        Mark("rest-of-step-runs");
+        co_await NextFrame();
+        Mark("never");
+    }
+    Routine EofTwice() {
+        co_await EndOfFrame();
+        Mark("eof1");
+        co_await EndOfFrame();
+        Mark("eof2");
+    }
+};
+
+struct Fixture : ::testing::Test {
+    Scene scene;
+    SceneObject& obj = scene.CreateObject("runner");
+    Runner& r = obj.AddComponent<Runner>();
+};
+
+using RoutineTest = Fixture;
+
+}  // namespace
+
+TEST_F(RoutineTest, FirstStepAtOnceThenWaitsInOrder) {
+    StepFrame(scene);  // frame 1
+    RoutineHandle h = r.StartRoutine(r.Steps());
+    EXPECT_EQ(r.log, std::vector<std::string>{"first@1"});
+    EXPECT_TRUE(scene.Routines().Running(h));
+    StepFrame(scene);  // frame 2
+    EXPECT_EQ(r.log.back(), "second@2");
+    StepFrames(scene, 29);  // frames 3..31: 29/60 s < 0.5 s
+    EXPECT_EQ(r.log.back(), "second@2");
+    StepFrame(scene);  // frame 32: exactly 30 frames = 0.5 s later (tolerance)
+    ASSERT_EQ(r.log.size(), 4u);
+    EXPECT_EQ(r.log[2], "after-0.5s@32");
+    EXPECT_EQ(r.log[3], "eof@32") << "end-of-frame wait resumes in the same frame";
+    EXPECT_FALSE(scene.Routines().Running(h));
+}
+
+TEST_F(RoutineTest, NestedRoutineIsAwaitedAndZeroLengthChildDoesNotSuspend) {
+    StepFrame(scene);
+    r.StartRoutine(r.Parent());
+    StepFrames(scene, 3);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"parent-start@1", "child-done@3",
+                                               "parent-resumed@3", "child-done@3",
+                                               "parent-end@3"}));
+}
+
+TEST_F(RoutineTest, TimeScaleZeroHaltsGameWaitsButNotRealWaits) {
+    StepFrame(scene);
+    r.StartRoutine(r.Game(0.1));
+    r.StartRoutine(r.Real(0.1));
+    scene.Clock().SetTimeScale(0);
+    EXPECT_FLOAT_EQ(scene.Clock().fixedDeltaTime, 0.0f);
+    StepFrames(scene, 10);
+    EXPECT_EQ(r.log, std::vector<std::string>{"real@7"});
+    scene.Clock().SetTimeScale(0.5f);
+    EXPECT_FLOAT_EQ(scene.Clock().fixedDeltaTime, 0.01f);
+    StepFrames(scene, 11);
+    EXPECT_EQ(r.log.size(), 1u) << "0.1 s of game time at half speed takes 12 frames";
+    StepFrame(scene);
+    EXPECT_EQ(r.log.back(), "game@23");
+}
+
+TEST_F(RoutineTest, EndsSilentlyWhenOwnerDestroyedOrDeactivated) {
+    StepFrame(scene);
+    r.StartRoutine(r.Forever());
+    StepFrames(scene, 2);
+    EXPECT_EQ(r.log.size(), 2u);
+    obj.SetActive(false);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    obj.SetActive(true);
+    StepFrames(scene, 2);
+    EXPECT_EQ(r.log.size(), 2u) << "reactivation does not bring the routine back";
+
+    r.StartRoutine(r.Forever());
+    EXPECT_EQ(scene.Routines().Count(), 1u);
+    scene.Destroy(obj);
+    StepFrame(scene);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineThatDeactivatesItsOwnObjectFinishesItsStepOnly) {
+    StepFrame(scene);
+    r.StartRoutine(r.DeactivateSelf());
+    EXPECT_EQ(r.log, (std::vector<std::string>{"before@1", "rest-of-step-runs@1"}));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    obj.SetActive(true);
+    StepFrames(scene, 2);
+    EXPECT_EQ(r.log.size(), 2u);
+}
+
+TEST_F(RoutineTest, StartOnInactiveObjectDoesNothing) {
+    obj.SetActive(false);
+    RoutineHandle h = r.StartRoutine(r.Forever());
+    EXPECT_FALSE(h);
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, StopOneAndStopAllAndDisabledComponentKeepsRunning) {
+    StepFrame(scene);
+    RoutineHandle a = r.StartRoutine(r.Forever());
+    r.StartRoutine(r.Forever());
+    r.StopRoutine(a);
+    EXPECT_EQ(scene.Routines().Count(), 1u);
+    r.SetEnabled(false);
+    StepFrame(scene);
+    EXPECT_EQ(r.log.size(), 1u) << "disabling a component does not stop its routines";
+    r.StopAllRoutines();
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, EndOfFrameAwaitedAtEndOfFrameMeansNextFrame) {
+    StepFrame(scene);
+    r.StartRoutine(r.EofTwice());  // between frames: the first end of frame is frame 2's
+    StepFrames(scene, 3);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"eof1@2", "eof2@3"}));
+}
+
+TEST_F(RoutineTest, WaitingOnAnotherRoutineByHandle) {
+    struct Waiter : Component {
+        std::vector<int> order;
+        Routine Wait(RoutineHandle h) {
+            co_await h;
+            order.push_back(static_cast<int>(Time::FrameCount()));
+        }
+    };
+    auto& w = scene.CreateObject("w").AddComponent<Waiter>();
+    StepFrame(scene);
+    RoutineHandle g = r.StartRoutine(r.Game(0.05));  // 3 frames
+    w.StartRoutine(w.Wait(g));
+    w.StartRoutine(w.Wait(RoutineHandle{}));  // nothing to wait for
+    EXPECT_EQ(w.order, std::vector<int>{1});
+    StepFrames(scene, 3);
+    EXPECT_EQ(w.order, (std::vector<int>{1, 4}));
+
+    // Stopping the awaited routine wakes the waiter at the next routine stage.
+    RoutineHandle f = r.StartRoutine(r.Forever());
+    w.StartRoutine(w.Wait(f));
+    r.StopRoutine(f);
+    StepFrame(scene);
+    EXPECT_EQ(w.order.back(), 5);
+}
+
+TEST_F(RoutineTest, InvokeCallsAfterDelay) {
+    StepFrame(scene);
+    int called = 0;
+    r.Invoke([&called] { ++called; }, 0.1f);
+    StepFrames(scene, 5);
+    EXPECT_EQ(called, 0);
+    StepFrame(scene);
+    EXPECT_EQ(called, 1);
+}
+
+TEST_F(RoutineTest, ManyShortRoutinesRecycleFramesAndSlots) {
+    StepFrame(scene);
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 100; ++i) r.StartRoutine(r.Child(1));
+        StepFrame(scene);
+    }
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+    EXPECT_EQ(r.log.size(), 5000u);
+}
