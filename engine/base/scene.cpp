@@ -423,7 +423,8 @@ void Scene::RunStartsAndUpdates() {
         Component* c = components_[i];
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
-    for (std::size_t i = 0; i < updateHooks_.size(); ++i) {
+    const std::size_t hooks = updateHooks_.size();  // hooks added now run from next frame
+    for (std::size_t i = 0; i < hooks; ++i) {
         if (updateHooks_[i].second) updateHooks_[i].second();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -379,7 +380,8 @@ private:
     std::vector<Delayed> delayedDestroy_;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::vector<std::pair<int, std::function<void()>>> updateHooks_;
+    // A deque: a hook may add another while the list runs, and elements must not move.
+    std::deque<std::pair<int, std::function<void()>>> updateHooks_;
     int nextHook_ = 0;
     bool needsCompaction_ = false;
     TimeState time_;
