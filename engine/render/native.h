@@ -1,0 +1,88 @@
+// Render-module internals shared by its .cpp files: uploading pixels to the SDL renderer and
+// the cache of pre-tinted copies. Not for game code.
+#pragma once
+
+#include "engine/base/math.h"
+#include "engine/render/texture.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+struct RenderStats;
+
+// A static texture of `format` holding `w` × `h` RGBA8 pixels (`pitch` bytes a row), blended,
+// filtered as asked. nullptr (with SDL's reason in the log) on failure.
+SDL_Texture* UploadRGBA(SDL_Renderer* renderer, std::uint32_t format, const std::uint8_t* rgba,
+                        int w, int h, int pitch, FilterMode filter, const char* what);
+
+// Copies of texture rectangles with the tint (and flips, and the drawn size) baked into the
+// pixels. SDL's software renderer blends a plain copy several times faster than one it has to
+// colour-modulate or flip, and the ball colours are few. A fade produces a new tint every
+// frame, so the cache is bounded three ways: entries, bytes, and how many copies a single
+// frame may make; past those the caller draws with modulation instead, which looks the same.
+class TintCache {
+  public:
+    struct Limits {
+        int maxEntries = 256;
+        std::size_t maxBytes = std::size_t{48} << 20;
+        int maxNewPerFrame = 32;
+        // Copies larger than this on either side are not worth caching.
+        int maxSide = 1024;
+    };
+
+    TintCache() = default;
+    explicit TintCache(Limits limits) : limits_(limits) {}
+    ~TintCache();
+    TintCache(const TintCache&) = delete;
+    TintCache& operator=(const TintCache&) = delete;
+
+    void BeginFrame() {
+        ++frame_;
+        madeThisFrame_ = 0;
+    }
+    // The copy of `source` of `texture`, tinted, flipped and resampled to `w` × `h`; nullptr
+    // when the limits refuse it this frame.
+    SDL_Texture* Get(SDL_Renderer* renderer, std::uint32_t format, const Texture& texture,
+                     const PixelRect& source, Color32 tint, bool flipX, bool flipY, int w, int h,
+                     RenderStats& stats);
+    // Destroys every copy (before the SDL renderer goes).
+    void Clear();
+
+    int Entries() const { return static_cast<int>(entries_.size()); }
+    std::size_t Bytes() const { return bytes_; }
+
+  private:
+    struct Key {
+        std::uint64_t uid = 0, version = 0;
+        PixelRect source;
+        Color32 tint;
+        std::uint8_t flips = 0;
+        int w = 0, h = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept;
+    };
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    bool EvictOne();
+
+    Limits limits_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 0;
+    int madeThisFrame_ = 0;
+    std::vector<std::uint8_t> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Base of the components the world pass draws (sprites, lines, particles). The pass draws
+// them by sorting order first, then far to near, then in creation order; inactive objects and
+// disabled renderers are skipped.
+#pragma once
+
+#include "engine/base/math.h"
+#include "engine/base/scene.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class WorldPass;
+
+class Renderable : public Component {
+  public:
+    Renderable();
+    ~Renderable() override;
+
+    // Lower orders are drawn first (further back).
+    int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Creation order, the last tie-breaker of the draw order.
+    std::uint64_t Sequence() const { return sequence_; }
+
+    // Every enabled renderer on an active object, of every scene, in no particular order.
+    static const std::vector<Renderable*>& Enabled();
+
+  protected:
+    // Subclasses that override these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class Renderer;
+    // The world point whose view depth sorts this renderer; false to skip it this frame.
+    virtual bool SortPoint(const WorldPass& pass, Vec3& world) const = 0;
+    virtual void Render(WorldPass& pass) = 0;
+
+    void Unregister();
+
+    int sortingOrder_ = 0;
+    std::uint64_t sequence_;
+    std::size_t registryIndex_ = 0;
+    bool registered_ = false;
+};
+
+}  // namespace engine

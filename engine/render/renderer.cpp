@@ -1,0 +1,709 @@
+#include "engine/render/renderer.h"
+
+#include "engine/base/log.h"
+#include "engine/base/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/native.h"
+#include "engine/render/renderable.h"
+#include "engine/render/world_pass.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+Renderer* gCurrent = nullptr;
+
+std::uint64_t NextRendererId() {
+    static std::uint64_t next = 0;
+    return ++next;
+}
+
+SDL_Color ToSdl(Color c) {
+    Color32 b = Color32::From(c);
+    return {b.r, b.g, b.b, b.a};
+}
+
+bool IsWhite(Color32 c) {
+    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+}
+
+// Corners closer than this (in pixels) count as lying on one row or column: sprites on the
+// field plane seen by an unrotated camera project to exact rectangles up to float rounding.
+constexpr float kAxisTolerance = 0.05f;
+
+struct SortItem {
+    int order;
+    float depth;
+    std::uint64_t sequence;
+    Renderable* renderable;
+};
+
+struct OverlayPass {
+    int token;
+    int order;
+    std::function<void(RenderContext&)> fn;
+    bool removed;
+};
+
+}  // namespace
+
+Letterbox Letterbox::Fit(int outputW, int outputH, int aspectW, int aspectH) {
+    if (outputW <= 0 || outputH <= 0 || aspectW <= 0 || aspectH <= 0) return {};
+    Letterbox box;
+    // Integer cross-multiplication decides the limiting side exactly.
+    if (static_cast<long long>(outputW) * aspectH > static_cast<long long>(outputH) * aspectW) {
+        box.height = outputH;
+        box.width = static_cast<int>(std::lround(static_cast<double>(outputH) * aspectW / aspectH));
+    } else {
+        box.width = outputW;
+        box.height =
+            static_cast<int>(std::lround(static_cast<double>(outputW) * aspectH / aspectW));
+    }
+    box.width = std::max(1, std::min(box.width, outputW));
+    box.height = std::max(1, std::min(box.height, outputH));
+    box.x = (outputW - box.width) / 2;
+    box.y = (outputH - box.height) / 2;
+    return box;
+}
+
+Vec2 Letterbox::OutputToScreen(float outputX, float outputY) const {
+    return {outputX - static_cast<float>(x),
+            static_cast<float>(height) - (outputY - static_cast<float>(y))};
+}
+
+struct Renderer::Impl {
+    RendererConfig config;
+    std::uint64_t id = NextRendererId();
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;
+    bool headless = true;
+    bool software = true;
+    bool videoInit = false;
+    bool ttfInit = false;
+    bool vsync = false;
+    int targetFps = 60;
+    std::uint32_t textureFormat = SDL_PIXELFORMAT_RGBA32;
+    std::string backendName = "none";
+    Letterbox letterbox;
+    int outputW = 0, outputH = 0;
+
+    Renderer* self = nullptr;
+    std::vector<OverlayPass> overlays;  // sorted by order, then by token
+    std::vector<OverlayPass> pendingOverlays;
+    int nextOverlay = 0;
+    bool runningOverlays = false;
+    std::function<Vec3(const SceneObject&)> drawOffset;
+
+    RenderStats stats;
+    TintCache tints;
+    std::vector<SortItem> items;
+    std::vector<SDL_Vertex> sdlVertices;
+
+    bool drewFrame = false;
+    Scene* lastScene = nullptr;
+    std::uint64_t lastSceneId = 0;
+
+    bool CreateWindowed();
+    void CreateHeadless();
+    void RefreshOutputSize();
+    void RenderFrame(Scene& scene);
+    void DrawWorld(Scene& scene, const Camera& camera);
+    void RunOverlays();
+    void InsertOverlay(OverlayPass pass) {
+        auto at = std::upper_bound(overlays.begin(), overlays.end(), pass.order,
+                                   [](int o, const OverlayPass& p) { return o < p.order; });
+        overlays.insert(at, std::move(pass));
+    }
+
+    SDL_FRect ToSdl(const ScreenRect& r) const {
+        return {r.x, static_cast<float>(letterbox.height) - r.y - r.height, r.width, r.height};
+    }
+    // `dst` in SDL viewport coordinates (y down).
+    void DrawTexturedRect(Renderer& owner, const Texture& texture, const PixelRect& src,
+                          SDL_FRect dst, Color32 tint, bool flipX, bool flipY);
+    void Geometry(Renderer& owner, const Texture* texture, std::span<const ScreenVertex> vertices,
+                  std::span<const int> indices);
+    void NativeGeometry(SDL_Texture* native, std::span<const ScreenVertex> vertices,
+                        std::span<const int> indices);
+    Image ReadPixels(const SDL_Rect& rect);
+};
+
+bool Renderer::Impl::CreateWindowed() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::LogWarningf("Renderer: no video (%s); drawing offscreen", SDL_GetError());
+        return false;
+    }
+    videoInit = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        Debug::Logf("Renderer: video driver '%s' has no display; drawing offscreen", driver);
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              config.width, config.height, flags);
+    if (!window) {
+        Debug::LogWarningf("Renderer: cannot open a window (%s); drawing offscreen",
+                           SDL_GetError());
+        return false;
+    }
+    if (!config.forceSoftware) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (config.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        renderer = SDL_CreateRenderer(window, -1, rflags);
+        if (!renderer) {
+            Debug::LogWarningf("Renderer: no accelerated renderer (%s); using software",
+                               SDL_GetError());
+        }
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        Debug::LogWarningf("Renderer: no window renderer (%s); drawing offscreen", SDL_GetError());
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    backendName = info.name ? info.name : "unknown";
+    if (software) {
+        // Textures in the window surface's layout keep every blit a same-format blend.
+        Uint32 wf = SDL_GetWindowPixelFormat(window);
+        textureFormat = (wf == SDL_PIXELFORMAT_RGB888 || wf == SDL_PIXELFORMAT_ARGB8888)
+                            ? SDL_PIXELFORMAT_ARGB8888
+                            : SDL_PIXELFORMAT_RGBA32;
+    } else {
+        textureFormat = SDL_PIXELFORMAT_ARGB8888;
+        if (info.num_texture_formats > 0) textureFormat = info.texture_formats[0];
+        if (SDL_ISPIXELFORMAT_FOURCC(textureFormat) || !SDL_ISPIXELFORMAT_ALPHA(textureFormat)) {
+            textureFormat = SDL_PIXELFORMAT_ARGB8888;
+        }
+    }
+    vsync = config.vsync;
+    headless = false;
+    return true;
+}
+
+void Renderer::Impl::CreateHeadless() {
+    headless = true;
+    software = true;
+    textureFormat = SDL_PIXELFORMAT_RGBA32;
+    surface =
+        SDL_CreateRGBSurfaceWithFormat(0, config.width, config.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Debug::LogErrorf(
+            "Renderer: cannot create the offscreen renderer: %s; nothing will be drawn",
+            SDL_GetError());
+        return;
+    }
+    backendName = "software";
+}
+
+void Renderer::Impl::RefreshOutputSize() {
+    int w = 0, h = 0;
+    if (renderer) SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w == outputW && h == outputH && letterbox.width > 0) return;
+    outputW = w;
+    outputH = h;
+    letterbox = Letterbox::Fit(w, h, config.width, config.height);
+}
+
+Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
+    if (config.width < 1 || config.height < 1 || config.width > Image::kMaxSide ||
+        config.height > Image::kMaxSide) {
+        Debug::LogWarningf("Renderer: screen size %d x %d is not usable; using 540 x 960",
+                           config.width, config.height);
+        config.width = 540;
+        config.height = 960;
+    }
+    impl_->config = std::move(config);
+    impl_->self = this;
+    if (gCurrent) Debug::LogWarning("Renderer: a second renderer replaces the live one");
+    gCurrent = this;
+
+    // The UI draws text through SDL_ttf; its init is counted, so pairing it with this
+    // renderer's lifetime is safe next to other users.
+    if (TTF_Init() == 0) {
+        impl_->ttfInit = true;
+    } else {
+        Debug::LogErrorf("Renderer: SDL_ttf unavailable: %s", TTF_GetError());
+    }
+    if (impl_->config.headless || !impl_->CreateWindowed()) impl_->CreateHeadless();
+    impl_->RefreshOutputSize();
+    Debug::Logf("Renderer: %s, %s, game area %d x %d", impl_->backendName.c_str(),
+                impl_->headless ? "offscreen" : "window", impl_->letterbox.width,
+                impl_->letterbox.height);
+}
+
+Renderer::~Renderer() {
+    impl_->tints.Clear();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->surface) SDL_FreeSurface(impl_->surface);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    if (impl_->videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (impl_->ttfInit) TTF_Quit();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::Current() {
+    return gCurrent;
+}
+std::uint64_t Renderer::Id() const {
+    return impl_->id;
+}
+bool Renderer::Headless() const {
+    return impl_->headless;
+}
+const char* Renderer::BackendName() const {
+    return impl_->backendName.c_str();
+}
+bool Renderer::Software() const {
+    return impl_->software;
+}
+int Renderer::ScreenWidth() const {
+    return impl_->letterbox.width;
+}
+int Renderer::ScreenHeight() const {
+    return impl_->letterbox.height;
+}
+Letterbox Renderer::GetLetterbox() const {
+    return impl_->letterbox;
+}
+SDL_Renderer* Renderer::NativeRenderer() const {
+    return impl_->renderer;
+}
+std::uint32_t Renderer::NativeTextureFormat() const {
+    return impl_->textureFormat;
+}
+const RenderStats& Renderer::LastFrameStats() const {
+    return impl_->stats;
+}
+
+Vec2 Renderer::WindowToScreen(int x, int y) const {
+    float px = static_cast<float>(x), py = static_cast<float>(y);
+    if (impl_->window) {
+        // Window coordinates are in points; the drawable may have more pixels (HiDPI).
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(impl_->window, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            px *= static_cast<float>(impl_->outputW) / static_cast<float>(ww);
+            py *= static_cast<float>(impl_->outputH) / static_cast<float>(wh);
+        }
+    }
+    return impl_->letterbox.OutputToScreen(px, py);
+}
+
+void Renderer::OnWindowResized() {
+    impl_->RefreshOutputSize();
+}
+
+void Renderer::SetVSync(bool on) {
+    impl_->vsync = on;
+    if (impl_->headless || !impl_->renderer) return;
+    if (SDL_RenderSetVSync(impl_->renderer, on ? 1 : 0) != 0) {
+        Debug::LogWarningf("Renderer: cannot turn vsync %s: %s", on ? "on" : "off", SDL_GetError());
+    }
+}
+
+bool Renderer::VSync() const {
+    return impl_->vsync;
+}
+
+void Renderer::SetTargetFrameRate(int fps) {
+    impl_->targetFps = std::min(fps, 1000);
+}
+int Renderer::TargetFrameRate() const {
+    return impl_->targetFps;
+}
+
+int Renderer::AddOverlayPass(std::function<void(RenderContext&)> pass, int order) {
+    int token = ++impl_->nextOverlay;
+    OverlayPass added{token, order, std::move(pass), false};
+    // A pass added while the passes run waits for the next frame: inserting now could move
+    // the function that is executing.
+    if (impl_->runningOverlays) {
+        impl_->pendingOverlays.push_back(std::move(added));
+    } else {
+        impl_->InsertOverlay(std::move(added));
+    }
+    return token;
+}
+
+void Renderer::RemoveOverlayPass(int token) {
+    // Marked only: the pass may be the one running; Draw erases marked passes after the loop.
+    for (auto& p : impl_->overlays) {
+        if (p.token == token) p.removed = true;
+    }
+    std::erase_if(impl_->pendingOverlays,
+                  [token](const OverlayPass& p) { return p.token == token; });
+}
+
+void Renderer::SetDrawOffsetProvider(std::function<Vec3(const SceneObject&)> provider) {
+    impl_->drawOffset = std::move(provider);
+}
+
+Vec3 Renderer::DrawOffset(const SceneObject& object) const {
+    return impl_->drawOffset ? impl_->drawOffset(object) : Vec3{};
+}
+
+void Renderer::Draw(Scene& scene) {
+    if (!impl_->renderer) return;
+    impl_->RefreshOutputSize();
+    impl_->RenderFrame(scene);
+    if (impl_->headless) {
+        SDL_RenderFlush(impl_->renderer);
+    } else {
+        SDL_RenderPresent(impl_->renderer);
+    }
+}
+
+void Renderer::Impl::RenderFrame(Scene& scene) {
+    stats = RenderStats{};
+    tints.BeginFrame();
+    drewFrame = true;
+    lastScene = &scene;
+    lastSceneId = scene.Id();
+
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (letterbox.width <= 0 || letterbox.height <= 0) return;  // minimised: nothing to see
+    SDL_Rect area{letterbox.x, letterbox.y, letterbox.width, letterbox.height};
+    SDL_RenderSetViewport(renderer, &area);
+
+    Camera* camera = Camera::MainIn(scene);
+    SDL_Color bg = engine::ToSdl(camera ? camera->BackgroundColor() : Color::Black());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+
+    if (camera) DrawWorld(scene, *camera);
+    RunOverlays();
+    SDL_RenderSetViewport(renderer, nullptr);
+    stats.tintCacheEntries = tints.Entries();
+    stats.tintCacheBytes = tints.Bytes();
+}
+
+void Renderer::Impl::RunOverlays() {
+    runningOverlays = true;
+    for (auto& pass : overlays) {
+        if (pass.removed || !pass.fn) continue;
+        RenderContext ctx(*self);
+        pass.fn(ctx);
+        SDL_RenderSetClipRect(renderer, nullptr);
+    }
+    runningOverlays = false;
+    std::erase_if(overlays, [](const OverlayPass& p) { return p.removed; });
+    for (auto& p : pendingOverlays) InsertOverlay(std::move(p));
+    pendingOverlays.clear();
+}
+
+void Renderer::Impl::DrawWorld(Scene& scene, const Camera& camera) {
+    Projection view = camera.GetProjection();
+    view.width = static_cast<float>(letterbox.width);
+    view.height = static_cast<float>(letterbox.height);
+    WorldPass pass(*self, view);
+
+    items.clear();
+    for (Renderable* r : Renderable::Enabled()) {
+        if (&r->GetScene() != &scene || r->IsDestroying() || !r->IsActiveAndEnabled()) continue;
+        Vec3 at;
+        if (!r->SortPoint(pass, at)) continue;
+        items.push_back({r->SortingOrder(), view.ToView(at).z, r->Sequence(), r});
+    }
+    // Sequence numbers are unique, so this order is total and the result stable.
+    std::sort(items.begin(), items.end(), [](const SortItem& a, const SortItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+    for (const SortItem& item : items) item.renderable->Render(pass);
+    stats.items = static_cast<int>(items.size());
+}
+
+void Renderer::Impl::DrawTexturedRect(Renderer& owner, const Texture& texture, const PixelRect& src,
+                                      SDL_FRect dst, Color32 tint, bool flipX, bool flipY) {
+    if (src.width <= 0 || src.height <= 0 || dst.w <= 0 || dst.h <= 0) return;
+    if (dst.x >= static_cast<float>(letterbox.width) ||
+        dst.y >= static_cast<float>(letterbox.height) || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) {
+        return;  // off screen
+    }
+    ++stats.copies;
+    if (software) {
+        // Snapped to whole pixels, so that the software blit is a plain 1:1 blend. The size is
+        // rounded on its own, not through the edges, so equal sprites keep one cached copy
+        // wherever they stand.
+        float x0 = std::round(dst.x), y0 = std::round(dst.y);
+        int w = static_cast<int>(std::lround(dst.w));
+        int h = static_cast<int>(std::lround(dst.h));
+        if (w <= 0 || h <= 0) return;
+        SDL_FRect snapped{x0, y0, static_cast<float>(w), static_cast<float>(h)};
+        bool plain = IsWhite(tint) && !flipX && !flipY && w == src.width && h == src.height;
+        if (!plain) {
+            if (SDL_Texture* tinted = tints.Get(renderer, textureFormat, texture, src, tint, flipX,
+                                                flipY, w, h, stats)) {
+                SDL_RenderCopyF(renderer, tinted, nullptr, &snapped);
+                return;
+            }
+        }
+        dst = snapped;
+    }
+    SDL_Texture* native = texture.Native(owner);
+    if (!native) return;
+    SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(native, tint.a);
+    if (!IsWhite(tint)) ++stats.modulated;
+    SDL_Rect s{src.x, src.y, src.width, src.height};
+    if (flipX || flipY) {
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer, native, &s, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    } else {
+        SDL_RenderCopyF(renderer, native, &s, &dst);
+    }
+}
+
+void Renderer::Impl::Geometry(Renderer& owner, const Texture* texture,
+                              std::span<const ScreenVertex> vertices,
+                              std::span<const int> indices) {
+    SDL_Texture* native = nullptr;
+    if (texture) {
+        native = texture->Native(owner);
+        if (!native) return;
+        // Vertex colours carry the tint; a modulation left from a copy would apply twice.
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+    }
+    NativeGeometry(native, vertices, indices);
+}
+
+void Renderer::Impl::NativeGeometry(SDL_Texture* native, std::span<const ScreenVertex> vertices,
+                                    std::span<const int> indices) {
+    if (vertices.empty()) return;
+    sdlVertices.resize(vertices.size());
+    const float h = static_cast<float>(letterbox.height);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const ScreenVertex& v = vertices[i];
+        sdlVertices[i] =
+            SDL_Vertex{{v.position.x, h - v.position.y}, engine::ToSdl(v.color), {v.uv.x, v.uv.y}};
+    }
+    ++stats.geometryCalls;
+    SDL_RenderGeometry(renderer, native, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
+                       indices.empty() ? nullptr : indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+Image Renderer::Impl::ReadPixels(const SDL_Rect& rect) {
+    Image image(rect.w, rect.h);
+    if (image.Empty()) return image;
+    SDL_RenderFlush(renderer);
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_RGBA32, image.MutableBytes().data(),
+                             rect.w * 4) != 0) {
+        Debug::LogErrorf("Renderer: cannot read back pixels: %s", SDL_GetError());
+        return Image();
+    }
+    return image;
+}
+
+Image Renderer::Capture() {
+    Impl& m = *impl_;
+    if (!m.renderer || !m.drewFrame) {
+        Debug::LogError("Renderer: nothing drawn yet to capture");
+        return Image();
+    }
+    if (!m.headless) {
+        // A window's back buffer is undefined after presenting, so the last frame is drawn
+        // again, not presented, and read.
+        Scene* s = Scene::Current();
+        if (!s || s != m.lastScene || s->Id() != m.lastSceneId) {
+            Debug::LogError("Renderer: the last drawn scene is gone; cannot capture");
+            return Image();
+        }
+        m.RenderFrame(*s);
+    }
+    SDL_Rect area{m.letterbox.x, m.letterbox.y, m.letterbox.width, m.letterbox.height};
+    return m.ReadPixels(area);
+}
+
+bool Renderer::SaveScreenshotPNG(const std::string& path) {
+    Image shot = Capture();
+    return !shot.Empty() && shot.SavePNG(path);
+}
+
+bool Renderer::SaveJPG(const std::string& path, int quality) {
+    Image shot = Capture();
+    return !shot.Empty() && shot.SaveJPG(path, quality);
+}
+
+Image Renderer::ReadTexture(const Texture& texture, Color tint) {
+    Impl& m = *impl_;
+    if (!m.renderer || texture.GetImage().Empty()) return Image();
+    Color32 t = Color32::From(tint);
+    PixelRect all{0, 0, texture.Width(), texture.Height()};
+    SDL_Texture* source = nullptr;
+    if (m.software && !IsWhite(t)) {
+        RenderStats ignored;
+        source = m.tints.Get(m.renderer, m.textureFormat, texture, all, t, false, false, all.width,
+                             all.height, ignored);
+    }
+    bool modulate = source == nullptr;
+    if (!source) source = texture.Native(*this);
+    if (!source) return Image();
+    SDL_Texture* target = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, all.width, all.height);
+    if (!target) {
+        Debug::LogErrorf("Renderer: cannot read back %s: %s", texture.Name().c_str(),
+                         SDL_GetError());
+        return Image();
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(m.renderer);
+    SDL_SetRenderTarget(m.renderer, target);
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 0);
+    SDL_RenderClear(m.renderer);
+    // Copied, not blended, so that alpha reads back as stored.
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, modulate ? t.r : 255, modulate ? t.g : 255,
+                           modulate ? t.b : 255);
+    SDL_SetTextureAlphaMod(source, modulate ? t.a : 255);
+    SDL_RenderCopy(m.renderer, source, nullptr, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_Rect rect{0, 0, all.width, all.height};
+    Image image = m.ReadPixels(rect);
+    SDL_SetRenderTarget(m.renderer, previous);
+    SDL_DestroyTexture(target);
+    return image;
+}
+
+int RenderContext::Width() const {
+    return renderer_->ScreenWidth();
+}
+int RenderContext::Height() const {
+    return renderer_->ScreenHeight();
+}
+
+void RenderContext::FillRect(const ScreenRect& rect, Color color) {
+    Renderer::Impl& m = *renderer_->impl_;
+    SDL_Color c = engine::ToSdl(color);
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
+    SDL_FRect r = m.ToSdl(rect);
+    SDL_RenderFillRectF(m.renderer, &r);
+}
+
+void RenderContext::DrawTexture(const Texture& texture, const ScreenRect& dest, Color tint,
+                                const PixelRect* source) {
+    PixelRect src = source ? *source : PixelRect{0, 0, texture.Width(), texture.Height()};
+    // Kept inside the texture: the pre-tinted copies read only from there.
+    int x0 = Clamp(src.x, 0, texture.Width()), y0 = Clamp(src.y, 0, texture.Height());
+    int x1 = Clamp(src.x + src.width, x0, texture.Width());
+    int y1 = Clamp(src.y + src.height, y0, texture.Height());
+    src = {x0, y0, x1 - x0, y1 - y0};
+    Renderer::Impl& m = *renderer_->impl_;
+    m.DrawTexturedRect(*renderer_, texture, src, m.ToSdl(dest), Color32::From(tint), false, false);
+}
+
+void RenderContext::DrawSprite(const Sprite& sprite, const ScreenRect& dest, Color tint) {
+    if (!sprite.GetTexture()) return;
+    PixelRect src = sprite.Rect();
+    DrawTexture(*sprite.GetTexture(), dest, tint, &src);
+}
+
+void RenderContext::DrawTriangles(const Texture* texture, std::span<const ScreenVertex> vertices,
+                                  std::span<const int> indices) {
+    const std::size_t n = indices.empty() ? vertices.size() : indices.size();
+    if (n % 3 != 0) {
+        Debug::LogErrorf("RenderContext: %zu corners do not make whole triangles", n);
+        return;
+    }
+    for (int i : indices) {
+        if (i < 0 || static_cast<std::size_t>(i) >= vertices.size()) {
+            Debug::LogErrorf("RenderContext: index %d outside %zu vertices", i, vertices.size());
+            return;
+        }
+    }
+    renderer_->impl_->Geometry(*renderer_, texture, vertices, indices);
+}
+
+void RenderContext::SetClip(const ScreenRect* clip) {
+    Renderer::Impl& m = *renderer_->impl_;
+    if (!clip) {
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+        return;
+    }
+    SDL_FRect f = m.ToSdl(*clip);
+    SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
+               static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
+    SDL_RenderSetClipRect(m.renderer, &r);
+}
+
+std::vector<ScreenVertex>& WorldPass::ScratchVertices() {
+    static std::vector<ScreenVertex> v;
+    return v;
+}
+
+std::vector<int>& WorldPass::ScratchIndices() {
+    static std::vector<int> v;
+    return v;
+}
+
+void WorldPass::DrawTriangles(const Texture* texture, std::span<const ScreenVertex> vertices,
+                              std::span<const int> indices) {
+    renderer_->impl_->Geometry(*renderer_, texture, vertices, indices);
+}
+
+void WorldPass::DrawQuad(const Texture* texture, const PixelRect& source, const Vec3 (&corners)[4],
+                         Color tint, bool flipX, bool flipY) {
+    Vec3 p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = view_.WorldToScreen(corners[i]);
+        if (p[i].z < view_.nearPlane || p[i].z > view_.farPlane) return;
+    }
+    Renderer::Impl& m = *renderer_->impl_;
+    const float h = view_.height;
+    bool rows =
+        std::fabs(p[0].y - p[1].y) < kAxisTolerance && std::fabs(p[3].y - p[2].y) < kAxisTolerance;
+    bool cols =
+        std::fabs(p[0].x - p[3].x) < kAxisTolerance && std::fabs(p[1].x - p[2].x) < kAxisTolerance;
+    if (texture && rows && cols) {
+        // A mirrored projection (negative scale) is the same rectangle with the flip toggled.
+        bool mirrorX = p[1].x < p[0].x;
+        bool mirrorY = p[3].y < p[0].y;
+        float left = std::min(p[0].x, p[1].x), right = std::max(p[0].x, p[1].x);
+        float bottom = std::min(p[0].y, p[3].y), top = std::max(p[0].y, p[3].y);
+        SDL_FRect dst{left, h - top, right - left, top - bottom};
+        m.DrawTexturedRect(*renderer_, *texture, source, dst, Color32::From(tint), flipX != mirrorX,
+                           flipY != mirrorY);
+        return;
+    }
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    float tw = texture ? static_cast<float>(texture->Width()) : 1.0f;
+    float th = texture ? static_cast<float>(texture->Height()) : 1.0f;
+    float u0 = static_cast<float>(source.x) / tw,
+          u1 = static_cast<float>(source.x + source.width) / tw;
+    // Texture rows run down, world y up: the quad's bottom edge samples the rect's last row.
+    float vTop = static_cast<float>(source.y) / th;
+    float vBottom = static_cast<float>(source.y + source.height) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(vTop, vBottom);
+    const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    ScreenVertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = ScreenVertex{p[i].XY(), tint, uv[i]};
+    m.Geometry(*renderer_, texture, v, kQuad);
+}
+
+}  // namespace engine

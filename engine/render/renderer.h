@@ -1,0 +1,181 @@
+// The renderer: a window with an SDL renderer, or an offscreen RGBA surface when there is no
+// display, and the frame's drawing: clear, the world pass (sprites, lines, particles through
+// the main camera), then the overlay passes (the UI), then present.
+//
+// The game area keeps the configured aspect inside the window, centred, with black bars. It
+// is drawn at the window's real pixel size, so the "screen" game code sees is the letterboxed
+// area in real pixels, origin bottom-left, y up.
+#pragma once
+
+#include "engine/base/math.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Scene;
+class SceneObject;
+class Camera;
+
+struct RendererConfig {
+    // No window even when a display exists (tests, the headless runner).
+    bool headless = false;
+    // The game area in pixels: the offscreen size headless, the initial window size and the
+    // aspect kept by the letterbox otherwise. Values outside 1..8192 fall back to 540 × 960.
+    int width = 540;
+    int height = 960;
+    std::string title = "Tundrix";
+    bool resizable = true;
+    bool vsync = true;
+    // Skips the accelerated renderer in a window (measurements, broken drivers).
+    bool forceSoftware = false;
+};
+
+// Where the game area sits inside an output of a given pixel size.
+struct Letterbox {
+    int x = 0, y = 0;  // top-left of the game area in output pixels (top-left origin)
+    int width = 0, height = 0;
+
+    // The largest area of aspect `aspectW`:`aspectH` that fits `outputW` × `outputH`, centred.
+    // A degenerate output (≤ 0 pixels) gives an empty area at the origin.
+    static Letterbox Fit(int outputW, int outputH, int aspectW, int aspectH);
+    // An output pixel (top-left origin, y down) as a game screen point (origin at the game
+    // area's bottom-left, y up). Points in the bars fall outside 0..width / 0..height.
+    Vec2 OutputToScreen(float outputX, float outputY) const;
+    bool operator==(const Letterbox&) const = default;
+};
+
+// A rectangle in game screen pixels, origin bottom-left, y up.
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+// A vertex of an overlay triangle list: game screen pixels (bottom-left origin), a colour that
+// multiplies the texture, and texture coordinates with (0, 0) at the texture's top-left.
+struct ScreenVertex {
+    Vec2 position;
+    Color color = Color::White();
+    Vec2 uv;
+};
+
+// Counters of the last drawn frame, for tests and measurements.
+struct RenderStats {
+    int items = 0;            // renderers drawn in the world pass
+    int copies = 0;           // axis-aligned quads drawn as rectangle copies
+    int geometryCalls = 0;    // triangle lists sent
+    int tintCacheHits = 0;    // copies served by a pre-tinted texture
+    int tintCacheMisses = 0;  // pre-tinted textures made this frame
+    int modulated = 0;        // copies drawn with per-draw colour modulation
+    int tintCacheEntries = 0;
+    std::size_t tintCacheBytes = 0;
+};
+
+class Renderer;
+
+// The drawing calls available to overlay passes, in game screen pixels. Valid during the
+// pass only.
+class RenderContext {
+  public:
+    int Width() const;
+    int Height() const;
+
+    // Alpha-blended solid rectangle.
+    void FillRect(const ScreenRect& rect, Color color);
+    // The texture (or its `source` pixels) stretched over `dest`, multiplied by `tint`.
+    void DrawTexture(const Texture& texture, const ScreenRect& dest, Color tint = Color::White(),
+                     const PixelRect* source = nullptr);
+    // The sprite's rectangle stretched over `dest`.
+    void DrawSprite(const Sprite& sprite, const ScreenRect& dest, Color tint = Color::White());
+    // A triangle list: every three indices (or, without indices, every three vertices) form
+    // a triangle. `texture` may be null for plain coloured triangles. Out-of-range indices
+    // are logged and the call is dropped.
+    void DrawTriangles(const Texture* texture, std::span<const ScreenVertex> vertices,
+                       std::span<const int> indices = {});
+    // Limits later calls of this pass to `clip` (nullptr: the whole game area).
+    void SetClip(const ScreenRect* clip);
+
+  private:
+    friend class Renderer;
+    explicit RenderContext(Renderer& renderer) : renderer_(&renderer) {}
+    Renderer* renderer_;
+};
+
+class WorldPass;
+
+class Renderer {
+  public:
+    explicit Renderer(RendererConfig config = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The live renderer, or nullptr.
+    static Renderer* Current();
+    // Distinct for every renderer made in this process (textures use it to notice a new one).
+    std::uint64_t Id() const;
+
+    // True when drawing into the offscreen surface.
+    bool Headless() const;
+    // Name of the SDL renderer in use ("software", "opengl", ...), or "none" if creation failed.
+    const char* BackendName() const;
+    bool Software() const;
+
+    // The game area in real pixels (540 × 960 headless by default).
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    Letterbox GetLetterbox() const;
+    // A window position (SDL window coordinates, top-left origin) as a game screen point.
+    Vec2 WindowToScreen(int x, int y) const;
+    // Re-reads the window's pixel size; also done at the start of every Draw.
+    void OnWindowResized();
+
+    void SetVSync(bool on);
+    bool VSync() const;
+    // The frame rate the frame loop paces to; ≤ 0 means unpaced. Clamped to 1000.
+    void SetTargetFrameRate(int fps);
+    int TargetFrameRate() const;
+
+    // Draws one frame of `scene` and presents it (headless: flushes into the surface).
+    void Draw(Scene& scene);
+
+    // Adds a pass drawn after the world, in increasing `order` (equal orders: in the order
+    // added). Returns a token for RemoveOverlayPass; removing during a frame is safe.
+    int AddOverlayPass(std::function<void(RenderContext&)> pass, int order = 0);
+    void RemoveOverlayPass(int token);
+
+    // Offset added to drawn positions of an object (interpolation between physics steps);
+    // called with the object whose renderer is drawn. Empty: no offset.
+    void SetDrawOffsetProvider(std::function<Vec3(const SceneObject&)> provider);
+    Vec3 DrawOffset(const SceneObject& object) const;
+
+    // The last drawn frame's game area (no bars). Empty, with a log line, if nothing was
+    // drawn or the read failed.
+    Image Capture();
+    bool SaveScreenshotPNG(const std::string& path);
+    bool SaveJPG(const std::string& path, int quality);
+    // Reads back the renderer's copy of `texture`, as drawn with `tint` (the same pre-tinted
+    // copy sprites use on the software renderer).
+    Image ReadTexture(const Texture& texture, Color tint = Color::White());
+
+    const RenderStats& LastFrameStats() const;
+
+    // For the render module's own files.
+    SDL_Renderer* NativeRenderer() const;
+    std::uint32_t NativeTextureFormat() const;
+
+  private:
+    friend class RenderContext;
+    friend class WorldPass;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
