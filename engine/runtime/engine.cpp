@@ -1,0 +1,163 @@
+#include "engine/runtime/engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "engine/base/app.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+namespace {
+
+// A long stall (a debugger, a swapped-out machine) must not turn into a burst of physics
+// steps: beyond this many steps in one frame the rest of the time is dropped.
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+double Seconds() {
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string_view(driver) == "dummy") return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+Engine* Engine::current_ = nullptr;
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    assert(!current_ && "only one engine at a time");
+    current_ = this;
+    if (!config_.persistentDataPath.empty()) Application::SetPersistentDataPath(config_.persistentDataPath);
+    if (!config_.dataPath.empty()) Application::SetDataPath(config_.dataPath);
+    if (config_.seed) {
+        Random::InitState(*config_.seed);
+    } else {
+        Random::InitState(static_cast<std::uint64_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
+
+    if (config_.memoryPreferences) {
+        prefs_ = std::make_unique<Preferences>();
+    } else {
+        prefs_ = std::make_unique<Preferences>(Application::PersistentDataPath() + "/prefs.db");
+    }
+    AudioSettings audio;
+    audio.output = config_.audio;
+    audio_ = std::make_unique<AudioSystem>(audio);
+
+    RendererConfig rc;
+    rc.headless = config_.headless || !DisplayAvailable();
+    rc.width = config_.width;
+    rc.height = config_.height;
+    rc.title = config_.title;
+    rc.vsync = config_.vsync;
+    renderer_ = std::make_unique<Renderer>(rc);
+
+    input_ = std::make_unique<Input>(config_.tiltSensor);
+    input_->SetScreenMapper([this](float x, float y) {
+        return renderer_->WindowToScreen(static_cast<int>(x), static_cast<int>(y));
+    });
+    input_->SetWindowEventHandler([this](const SDL_Event& e) {
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+            renderer_->OnWindowResized();
+        }
+    });
+
+    physics_ = std::make_unique<PhysicsWorld>();
+    renderer_->SetDrawOffsetProvider(
+        [this](const SceneObject& o) { return physics_->DrawOffset(o); });
+    scene_ = std::make_unique<Scene>();
+}
+
+Engine::~Engine() {
+    scene_.reset();  // components release bodies, sources and textures while modules live
+    physics_.reset();
+    input_.reset();
+    renderer_.reset();
+    audio_.reset();
+    prefs_.reset();
+    current_ = nullptr;
+}
+
+void Engine::StepPhysics() {
+    TimeState& t = scene_->Clock();
+    t.fixedAccumulator += static_cast<double>(t.deltaTime);
+    const double step = static_cast<double>(t.fixedDeltaTime);
+    int steps = 0;
+    // The step follows the time scale; at time scale 0 it is 0 and physics holds still.
+    if (step > 0) {
+        while (t.fixedAccumulator + 1e-9 >= step) {
+            if (steps == kMaxPhysicsStepsPerFrame) {
+                t.fixedAccumulator = 0;
+                break;
+            }
+            scene_->RunFixedUpdates();
+            physics_->Step(t.fixedDeltaTime);
+            t.fixedTime += step;
+            t.fixedAccumulator -= step;
+            ++steps;
+        }
+        physics_->UpdateInterpolation(static_cast<float>(std::clamp(t.fixedAccumulator / step, 0.0, 1.0)));
+    } else {
+        physics_->UpdateInterpolation(0);
+    }
+    stats_.physicsSteps = steps;
+}
+
+void Engine::RunFrame() {
+    const double start = Seconds();
+    double dt = config_.fixedFrameTime;
+    if (dt <= 0) dt = lastFrameStart_ < 0 ? 1.0 / 60.0 : std::max(0.0, start - lastFrameStart_);
+    lastFrameStart_ = start;
+
+    TimeState& t = scene_->Clock();
+    t.BeginFrame(dt);
+    input_->BeginFrame(static_cast<float>(dt));
+    if (input_->QuitRequested()) quit_ = true;
+    StepPhysics();
+    scene_->RunStartsAndUpdates();
+    scene_->ResumeRoutines();
+    scene_->RunLateUpdates();
+    const double drawStart = Seconds();
+    if (config_.drawEveryFrame) renderer_->Draw(*scene_);
+    const double drawEnd = Seconds();
+    scene_->ResumeEndOfFrame();
+    scene_->FlushDestroyed();
+    stats_.draw = drawEnd - drawStart;
+    stats_.logic = (Seconds() - start) - stats_.draw;
+}
+
+void Engine::Draw() { renderer_->Draw(*scene_); }
+
+bool Engine::QuitRequested() const { return quit_ || Application::QuitRequested(); }
+
+int Engine::Run() {
+    while (!QuitRequested()) {
+        const double frameStart = Seconds();
+        RunFrame();
+        const int fps = renderer_->TargetFrameRate();
+        // Vertical sync paces a window by itself; otherwise wait out the frame's share.
+        if (fps > 0 && (renderer_->Headless() || !renderer_->VSync())) {
+            const double left = 1.0 / fps - (Seconds() - frameStart);
+            if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+        }
+    }
+    return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "tools/sim/lib/options.h"
+
+#include <gtest/gtest.h>
+
+using namespace tundrix_sim;
+
+TEST(SimOptions, ParsesAndRefuses) {
+    auto ok = ParseOptions({"--seed", "42", "--frames", "10", "--state", "s.json"});
+    ASSERT_TRUE(std::holds_alternative<Options>(ok));
+    EXPECT_EQ(std::get<Options>(ok).seed, 42u);
+    EXPECT_EQ(std::get<Options>(ok).frames, 10);
+    EXPECT_EQ(std::get<Options>(ok).statePath, "s.json");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frames", "0"}, {"--frames", "ten"}, {"--seed"}, {"--bogus", "1"}, {"stray"},
+        {"--seed", "-3"}};
+    for (const auto& args : bad) {
+        EXPECT_TRUE(std::holds_alternative<ParseError>(ParseOptions(args))) << args[0];
+    }
+}
+
+TEST(SimScript, EntriesAreCheckedAndSortedByFrame) {
+    auto ok = ParseScript(R"([{"frame": 5, "key": "back"},
+                             {"frame": 2, "pointer": "down", "x": 270, "y": 100},
+                             {"frame": 2, "pointer": "up", "x": 270, "y": 100}])");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptEntry>>(ok));
+    const auto& e = std::get<std::vector<ScriptEntry>>(ok);
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].kind, ScriptEntry::Kind::PointerDown);  // same frame keeps file order
+    EXPECT_EQ(e[1].kind, ScriptEntry::Kind::PointerUp);
+    EXPECT_EQ(e[2].kind, ScriptEntry::Kind::Back);
+
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"{}", "must be an array"},
+        {"[{\"pointer\": \"down\", \"x\": 1, \"y\": 1}]", "needs \"frame\""},
+        {"[{\"frame\": 1.5, \"key\": \"back\"}]", "whole number"},
+        {"[{\"frame\": 1, \"pointer\": \"tap\", \"x\": 1, \"y\": 1}]", "\"down\", \"move\" or \"up\""},
+        {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}]", "needs numbers"},
+        {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 600, \"y\": 1}]", "540 x 960"},
+        {"[{\"frame\": 1, \"key\": \"home\"}]", "must be \"back\""},
+        {"[{\"frame\": 1}]", "needs \"pointer\" or \"key\""},
+        {"[1,", "line 1"},
+    };
+    for (const auto& c : cases) {
+        auto r = ParseScript(c.text);
+        ASSERT_TRUE(std::holds_alternative<ParseError>(r)) << c.text;
+        EXPECT_NE(std::get<ParseError>(r).message.find(c.message), std::string::npos)
+            << c.text << " -> " << std::get<ParseError>(r).message;
+    }
+}

@@ -1,0 +1,114 @@
+#include "tools/sim/lib/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/base/json.h"
+
+namespace tundrix_sim {
+namespace {
+
+template <class T>
+bool ParseInteger(const std::string& s, T& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc{} && p == s.data() + s.size();
+}
+
+constexpr float kScreenW = 540, kScreenH = 960;
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
+           "                   [--state FILE.json]\n"
+           "Runs the game headless for N frames at a fixed 60 frames per second.\n"
+           "  --seed N          random seed (default 1); the same seed and script give the\n"
+           "                    same run\n"
+           "  --frames N        frames to run (default 300)\n"
+           "  --script FILE     JSON array of input events:\n"
+           "                      {\"frame\": n, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}\n"
+           "                      {\"frame\": n, \"key\": \"back\"}\n"
+           "                    pixels of a 540 x 960 screen, origin at the top left\n"
+           "  --screenshot FILE PNG of the last frame\n"
+           "  --state FILE      JSON dump of the final state\n";
+}
+
+std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (a.rfind("--", 0) != 0) return ParseError{"unexpected argument '" + a + "'"};
+        if (i + 1 >= args.size()) return ParseError{a + " needs a value"};
+        const std::string& v = args[++i];
+        if (a == "--seed") {
+            if (!ParseInteger(v, o.seed)) return ParseError{"--seed needs a whole number, not '" + v + "'"};
+        } else if (a == "--frames") {
+            if (!ParseInteger(v, o.frames) || o.frames < 1)
+                return ParseError{"--frames needs a whole number of at least 1, not '" + v + "'"};
+        } else if (a == "--script") {
+            o.scriptPath = v;
+        } else if (a == "--screenshot") {
+            o.screenshotPath = v;
+        } else if (a == "--state") {
+            o.statePath = v;
+        } else {
+            return ParseError{"unknown option '" + a + "'"};
+        }
+    }
+    return o;
+}
+
+std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string& text) {
+    auto parsed = engine::ParseJson(text);
+    if (auto* e = std::get_if<engine::JsonError>(&parsed)) return ParseError{"script: " + e->message};
+    const engine::Json& root = std::get<engine::Json>(parsed);
+    if (!root.IsArray()) return ParseError{"script: the top level must be an array of entries"};
+    std::vector<ScriptEntry> out;
+    for (std::size_t i = 0; i < root.AsArray().size(); ++i) {
+        const engine::Json& j = root.AsArray()[i];
+        std::string where = "script entry " + std::to_string(i) + ": ";
+        if (!j.IsObject()) return ParseError{where + "must be an object"};
+        const engine::Json* frame = j.Find("frame");
+        if (!frame || !frame->IsNumber() || frame->AsNumber() < 0 ||
+            frame->AsNumber() != std::floor(frame->AsNumber()) || frame->AsNumber() > 1e9)
+            return ParseError{where + "needs \"frame\": a whole number of at least 0"};
+        ScriptEntry e;
+        e.frame = static_cast<int>(frame->AsNumber());
+        if (const engine::Json* p = j.Find("pointer")) {
+            const std::string& kind = p->AsString();
+            if (kind == "down") {
+                e.kind = ScriptEntry::Kind::PointerDown;
+            } else if (kind == "move") {
+                e.kind = ScriptEntry::Kind::PointerMove;
+            } else if (kind == "up") {
+                e.kind = ScriptEntry::Kind::PointerUp;
+            } else {
+                return ParseError{where + "\"pointer\" must be \"down\", \"move\" or \"up\""};
+            }
+            const engine::Json* x = j.Find("x");
+            const engine::Json* y = j.Find("y");
+            if (!x || !y || !x->IsNumber() || !y->IsNumber())
+                return ParseError{where + "a pointer entry needs numbers \"x\" and \"y\""};
+            e.x = static_cast<float>(x->AsNumber());
+            e.y = static_cast<float>(y->AsNumber());
+            if (e.x < 0 || e.x > kScreenW || e.y < 0 || e.y > kScreenH)
+                return ParseError{where + "x and y must lie on the 540 x 960 screen"};
+        } else if (const engine::Json* k = j.Find("key")) {
+            if (k->AsString() != "back") return ParseError{where + "\"key\" must be \"back\""};
+            e.kind = ScriptEntry::Kind::Back;
+        } else {
+            return ParseError{where + "needs \"pointer\" or \"key\""};
+        }
+        out.push_back(e);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScriptEntry& a, const ScriptEntry& b) { return a.frame < b.frame; });
+    return out;
+}
+
+}  // namespace tundrix_sim
