@@ -220,4 +220,10 @@ void BuildSampleScene(engine::Engine& engine) {
     gun.clicker = engine::Ref<engine::AudioSource>(clicker);
 }
 
+engine::Vec2 AimOrigin(engine::Engine&) {
+    auto* cam = engine::Camera::Main();
+    if (!cam) return {270, 100};
+    return cam->WorldToScreenPoint({kGunPos.x, kGunPos.y, 0}).XY();
+}
+
 }  // namespace app

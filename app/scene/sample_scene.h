@@ -3,6 +3,8 @@
 // whatever it touches, with a click sound. It exercises every engine module at once.
 #pragma once
 
+#include "engine/base/math.h"
+
 namespace engine {
 class Engine;
 }
@@ -10,5 +12,9 @@ class Engine;
 namespace app {
 
 void BuildSampleScene(engine::Engine& engine);
+
+// The screen point shots start from (pixels, origin bottom-left): scripted aims are measured
+// from it.
+engine::Vec2 AimOrigin(engine::Engine& engine);
 
 }  // namespace app

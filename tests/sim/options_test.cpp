@@ -10,10 +10,15 @@ TEST(SimOptions, ParsesAndRefuses) {
     EXPECT_EQ(std::get<Options>(ok).seed, 42u);
     EXPECT_EQ(std::get<Options>(ok).frames, 10);
     EXPECT_EQ(std::get<Options>(ok).statePath, "s.json");
+    auto play = ParseOptions({"--mode", "levels", "--level", "12", "--home", "h", "--data-dir", "d"});
+    ASSERT_TRUE(std::holds_alternative<Options>(play));
+    EXPECT_EQ(std::get<Options>(play).mode, StartMode::Levels);
+    EXPECT_EQ(std::get<Options>(play).level, 12);
+    EXPECT_EQ(std::get<Options>(play).homeDir, "h");
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frames", "0"}, {"--frames", "ten"}, {"--seed"}, {"--bogus", "1"}, {"stray"},
-        {"--seed", "-3"}};
+        {"--seed", "-3"}, {"--mode", "arcade"}, {"--level", "0"}, {"--home", ""}};
     for (const auto& args : bad) {
         EXPECT_TRUE(std::holds_alternative<ParseError>(ParseOptions(args))) << args[0];
     }
@@ -41,7 +46,8 @@ TEST(SimScript, EntriesAreCheckedAndSortedByFrame) {
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}]", "needs numbers"},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 600, \"y\": 1}]", "540 x 960"},
         {"[{\"frame\": 1, \"key\": \"home\"}]", "must be \"back\""},
-        {"[{\"frame\": 1}]", "needs \"pointer\" or \"key\""},
+        {"[{\"frame\": 1}]", "needs \"pointer\", \"aim\" or \"key\""},
+        {"[{\"frame\": 1, \"aim\": 90}]", "-85..85"},
         {"[1,", "line 1"},
     };
     for (const auto& c : cases) {

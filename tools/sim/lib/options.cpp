@@ -21,7 +21,8 @@ constexpr float kScreenW = 540, kScreenH = 960;
 
 std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
-           "                   [--state FILE.json]\n"
+           "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
+           "                   [--data-dir DIR] [--home DIR]\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
@@ -29,9 +30,18 @@ std::string Usage() {
            "  --script FILE     JSON array of input events:\n"
            "                      {\"frame\": n, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}\n"
            "                      {\"frame\": n, \"key\": \"back\"}\n"
+           "                      {\"frame\": n, \"aim\": degrees}  (a shot: press, hold, release\n"
+           "                       at the angle from straight up, negative to the left)\n"
            "                    pixels of a 540 x 960 screen, origin at the top left\n"
            "  --screenshot FILE PNG of the last frame\n"
-           "  --state FILE      JSON dump of the final state\n";
+           "  --state FILE      JSON dump of the final state\n"
+           "  --mode MODE       start straight in play: endless, adventure or levels\n"
+           "                    (default: the main menu)\n"
+           "  --level N         the campaign level for --mode levels (default 1)\n"
+           "  --data-dir DIR    the installed data folder (level files)\n"
+           "  --home DIR        the persistent data folder (preferences, saved fields); a fresh\n"
+           "                    temporary one when not given, so a second run given the same\n"
+           "                    --home resumes the first\n";
 }
 
 std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& args) {
@@ -56,6 +66,25 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
             o.screenshotPath = v;
         } else if (a == "--state") {
             o.statePath = v;
+        } else if (a == "--mode") {
+            if (v == "endless") {
+                o.mode = StartMode::Endless;
+            } else if (v == "adventure") {
+                o.mode = StartMode::Adventure;
+            } else if (v == "levels") {
+                o.mode = StartMode::Levels;
+            } else {
+                return ParseError{"--mode must be endless, adventure or levels, not '" + v + "'"};
+            }
+        } else if (a == "--level") {
+            if (!ParseInteger(v, o.level) || o.level < 1)
+                return ParseError{"--level needs a whole number of at least 1, not '" + v + "'"};
+        } else if (a == "--data-dir") {
+            if (v.empty()) return ParseError{"--data-dir needs a folder"};
+            o.dataDir = v;
+        } else if (a == "--home") {
+            if (v.empty()) return ParseError{"--home needs a folder"};
+            o.homeDir = v;
         } else {
             return ParseError{"unknown option '" + a + "'"};
         }
@@ -98,11 +127,16 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
             e.y = static_cast<float>(y->AsNumber());
             if (e.x < 0 || e.x > kScreenW || e.y < 0 || e.y > kScreenH)
                 return ParseError{where + "x and y must lie on the 540 x 960 screen"};
+        } else if (const engine::Json* aim = j.Find("aim")) {
+            if (!aim->IsNumber() || aim->AsNumber() < -85 || aim->AsNumber() > 85)
+                return ParseError{where + "\"aim\" must be a number of degrees within -85..85"};
+            e.kind = ScriptEntry::Kind::Aim;
+            e.degrees = static_cast<float>(aim->AsNumber());
         } else if (const engine::Json* k = j.Find("key")) {
             if (k->AsString() != "back") return ParseError{where + "\"key\" must be \"back\""};
             e.kind = ScriptEntry::Kind::Back;
         } else {
-            return ParseError{where + "needs \"pointer\" or \"key\""};
+            return ParseError{where + "needs \"pointer\", \"aim\" or \"key\""};
         }
         out.push_back(e);
     }

@@ -10,22 +10,35 @@
 
 namespace tundrix_sim {
 
+enum class StartMode { Menu, Endless, Adventure, Levels };
+
 struct Options {
     std::uint64_t seed = 1;
     int frames = 300;
     std::string scriptPath;
     std::string screenshotPath;
     std::string statePath;
+    // Where the run starts: at the main menu, or straight in play in a mode.
+    StartMode mode = StartMode::Menu;
+    int level = 1;  // the campaign level of --mode levels
+    // The installed data (level files); empty keeps the game's default.
+    std::string dataDir;
+    // The persistent data folder (preferences, saved fields); empty makes a fresh temporary
+    // one, removed after the run.
+    std::string homeDir;
     bool help = false;
 };
 
 // One scripted input event. Coordinates are pixels of the 540 × 960 screen with the origin at
 // the top left, as a person reading a screenshot would give them.
 struct ScriptEntry {
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back };
+    // Aim: press, hold and release at the point that aims the gun `degrees` from straight up
+    // (negative to the left); the runner turns it into pointer events over three frames.
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Aim };
     int frame = 0;
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
+    float degrees = 0;
 };
 
 struct ParseError {

@@ -1,5 +1,6 @@
 #include "tools/sim/lib/runner.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/scene/sample_scene.h"
@@ -12,19 +13,26 @@
 namespace tundrix_sim {
 namespace {
 
-engine::InputEvent ToInput(const ScriptEntry& e) {
+engine::InputEvent Event(engine::InputEventKind kind, engine::Vec2 screen) {
     engine::InputEvent in;
     in.frame = engine::InputEvent::kNextFrame;
-    switch (e.kind) {
-        case ScriptEntry::Kind::PointerDown: in.kind = engine::InputEventKind::PointerDown; break;
-        case ScriptEntry::Kind::PointerMove: in.kind = engine::InputEventKind::PointerMove; break;
-        case ScriptEntry::Kind::PointerUp: in.kind = engine::InputEventKind::PointerUp; break;
-        case ScriptEntry::Kind::Back: in.kind = engine::InputEventKind::Back; break;
-    }
-    engine::Vec2 p = engine::ScriptPointToScreen({e.x, e.y});
-    in.x = p.x;
-    in.y = p.y;
+    in.kind = kind;
+    in.x = screen.x;
+    in.y = screen.y;
     return in;
+}
+
+// A point at `degrees` from straight up seen from `origin`, far enough above it to count as
+// an aim, and on the screen.
+engine::Vec2 AimPoint(engine::Vec2 origin, float degrees, float width, float height) {
+    const float rad = degrees * engine::kDeg2Rad;
+    engine::Vec2 dir{std::sin(rad), std::cos(rad)};
+    float reach = 320;
+    for (; reach > 60; reach -= 10) {
+        engine::Vec2 p = origin + dir * reach;
+        if (p.x >= 1 && p.x <= width - 1 && p.y >= 1 && p.y <= height - 1) break;
+    }
+    return origin + dir * reach;
 }
 
 engine::Json Vec(engine::Vec3 v) {
@@ -70,11 +78,44 @@ int Run(const Options& options, const std::vector<ScriptEntry>& script) {
     engine::Engine engine(config);
     app::BuildSampleScene(engine);
 
-    std::size_t next = 0;
+    // Aims become three pointer events (press, hold, release) on consecutive frames.
+    struct Due {
+        int frame;
+        ScriptEntry entry;
+        int phase;
+    };
+    std::vector<Due> due;
+    for (const ScriptEntry& e : script) due.push_back({e.frame, e, 0});
+    const float w = static_cast<float>(engine.GetRenderer().ScreenWidth());
+    const float h = static_cast<float>(engine.GetRenderer().ScreenHeight());
     for (int frame = 0; frame < options.frames; ++frame) {
-        while (next < script.size() && script[next].frame == frame) {
-            engine.GetInput().Inject(ToInput(script[next]));
-            ++next;
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            if (due[i].frame != frame) continue;
+            const ScriptEntry& e = due[i].entry;
+            engine::Vec2 p = engine::ScriptPointToScreen({e.x, e.y});
+            switch (e.kind) {
+                case ScriptEntry::Kind::PointerDown:
+                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerDown, p));
+                    break;
+                case ScriptEntry::Kind::PointerMove:
+                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerMove, p));
+                    break;
+                case ScriptEntry::Kind::PointerUp:
+                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerUp, p));
+                    break;
+                case ScriptEntry::Kind::Back:
+                    engine.GetInput().Inject(Event(engine::InputEventKind::Back, p));
+                    break;
+                case ScriptEntry::Kind::Aim: {
+                    engine::Vec2 at = AimPoint(app::AimOrigin(engine), e.degrees, w, h);
+                    static constexpr engine::InputEventKind kPhases[] = {
+                        engine::InputEventKind::PointerDown, engine::InputEventKind::PointerMove,
+                        engine::InputEventKind::PointerUp};
+                    engine.GetInput().Inject(Event(kPhases[due[i].phase], at));
+                    if (due[i].phase < 2) due.push_back({frame + 1, e, due[i].phase + 1});
+                    break;
+                }
+            }
         }
         engine.RunFrame();
     }
