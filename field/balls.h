@@ -1,0 +1,211 @@
+// Balls: the field manager. It owns the registry of the balls in play, the ball templates by
+// kind, the colour palette, the score and the combo, chain destruction, the end of a level when
+// the field is cleared, the play switches the gun and the menus consult, and the gravity of the
+// physics world. Its scene object is the parent of every field ball. Building fields (from a
+// level profile, at random, line by line) and saving/restoring them are operations of this class
+// too (balls_generation.cpp, balls_save.cpp).
+#pragma once
+
+#include "core/enums.h"
+#include "core/singleton.h"
+#include "engine/base/event.h"
+#include "engine/base/math.h"
+#include "engine/base/routine.h"
+#include "field/ball.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Tundrix_Engine {
+
+class BallsGun;
+class Walls;
+class Level;
+class StarsProgress;
+class BrokenWall;
+class PlatformBall;
+
+class Balls : public Singleton<Balls> {
+  public:
+    // ---- class-wide state
+    // Play is live: the gun takes input.
+    static inline bool Active = false;
+    // True while ResetBalls runs.
+    static inline bool Loading = false;
+    // A level has been loaded and is in play; LoadLevel does nothing while it is set.
+    static inline bool Playing = false;
+    static inline GameMode Mode = GameMode::Endless;
+    // (scoreToAdd, combo), raised by AddScore.
+    static inline engine::Event<int, int> ScoreAdded;
+    // (previous score, new score), raised whenever Score changes.
+    static inline engine::Event<int, int> ScoreChanged;
+    static constexpr int BALL_SCORE = 10;
+
+    static int Score();
+    static void SetScore(int value);
+    static bool AccelActive();
+    static BallsGun* Gun();
+    // The palette keys in their fixed order: None, Aqua, Black, Blue, Green, Red, White,
+    // Yellow, Violet. The colour-number ranges of generation and the gun index this array.
+    static const std::vector<BallColor>& Colors();
+    static void AddScore(int scoreToAdd, int combo);
+
+    static constexpr int MAX_COLS = 12;
+    static constexpr int MAX_ROWS = 20;
+
+    // ---- instance fields, in declared order ("scene" = set by the scene, never by code)
+    std::vector<BallType> endlessModeTypes;        // scene
+    engine::Ref<Tundrix_Engine::Walls> Walls;      // scene
+    engine::Ref<engine::SceneObject> TopWall;      // scene
+    int EndlessModeCols = 9, EndlessModeRows = 5;  // scene
+  protected:
+    std::vector<engine::Ref<Ball>> coloredBalls;
+
+  public:
+    std::shared_ptr<Level> CurrLevelProfile;
+    engine::Ref<BallsGun> gun;  // scene
+    int ComboNum = 1;
+    int BrokenWallsMaxCount = 5;  // scene
+  protected:
+    std::map<BallColor, engine::Color32> ballColors;
+
+  public:
+    engine::Color TransparentColor, WhiteColor, BlackColor, GreenColor, AquaColor, RedColor,
+        BlueColor, YellowColor, VioletColor;  // scene
+  protected:
+    std::map<BallType, engine::Template<Ball>> ballTemplates;
+
+  public:
+    // One template per kind (scene). Until a special kind exists its field may hold the
+    // simple ball's template.
+    engine::Template<Ball> SimpleBallTemplate, ChameleonBallTemplate, FreezeBallTemplate,
+        BrushBallTemplate, BombBallTemplate, LightningBallTemplate, DetonatorBallTemplate,
+        AnchoredBallTemplate, AnchorBallTemplate, SliderBallTemplate, RustBallTemplate,
+        BubbleBallTemplate, HammerBallTemplate, FrozenBallTemplate, CrashedBallTemplate,
+        UpperBallTemplate, FreezeColoredBallTemplate, BrushColoredBallTemplate,
+        BombColoredBallTemplate, LightningColoredBallTemplate, DistanceBallTemplate,
+        FixedFreezeBallTemplate, AntimagnetBallTemplate, MagnetBallTemplate,
+        FixedDistanceBallTemplate, ChainBallTemplate, NitrogenBallTemplate,
+        SliderDistanceBallTemplate, AntimagnetFlatBallTemplate, MagnetFlatBallTemplate;
+    engine::Template<engine::SceneObject> SliderTemplate;  // scene: the rail under sliders
+    engine::Template<BrokenWall> BackTemplate;             // scene: broken-wall mark
+  protected:
+    std::vector<engine::Ref<engine::SceneObject>> sliders;
+
+  public:
+    engine::Template<PlatformBall> PlatformBallTemplate;  // scene
+  protected:
+    // [column][row]
+    std::array<std::array<BallColor, MAX_ROWS>, MAX_COLS> tempColorsArray{};
+    bool inited = false;
+    bool accelActive = false;
+    int score = 0;
+
+  public:
+    bool WasDestroyChain = false;
+    engine::Ref<engine::SceneObject> AntimagnetFloor;  // scene
+    bool CreateNewRandomBalls = false;
+    bool CreateNewAdventureBalls = false;
+
+  protected:
+    std::vector<engine::Ref<Ball>> allBalls;
+    std::vector<std::shared_ptr<Level>> tempLevels;
+    std::vector<engine::Ref<Ball>> staticBalls;
+
+  public:
+    int CurrLevelNum = 0, LevelsCount = 0;
+    engine::Ref<StarsProgress> Stars;  // scene
+  protected:
+    std::vector<engine::Ref<BrokenWall>> brokenWalls;
+    bool hasHolderBalls = false;
+    int currAdventureLevelNum = 0;
+
+  public:
+    int HolderBallsCount = 0;
+    int StartsCount = 0;
+
+  protected:
+    engine::Vec2 gravity{0, -10};
+
+  public:
+    // ---- properties
+    const std::vector<engine::Ref<Ball>>& ColoredBalls() const { return coloredBalls; }
+    const std::vector<engine::Ref<Ball>>& AllBalls() const { return allBalls; }
+    const std::vector<engine::Ref<Ball>>& StaticBalls() const { return staticBalls; }
+    const std::map<BallColor, engine::Color32>& BallColors() const { return ballColors; }
+    // The Endless top line is an odd (longer, shifted) line; kept in the preferences store.
+    static bool OddLine();
+    static void SetOddLine(bool odd);
+    int CurrAdventureLevelNum() const { return currAdventureLevelNum; }
+
+    // ---- the field (balls.cpp)
+    void InitDictionary();
+    engine::Color32 GetBallColor(BallColor c) const;
+    BallColor GetRandomColor() const;
+    BallColor GetRandomColor(int minColorNum, int maxColorNum) const;
+    std::vector<BallColor> GetColorSet() const;
+    void AddBall(Ball& ball);
+    Ball* CreateBall(engine::Vec2 pos, BallType ballType, BallColor ballColor);
+    Ball* CreateBallGun(engine::Vec2 pos, BallColor ballColor, BallType ballType);
+    Ball* CreateBallGun(engine::Vec2 pos, BallColor ballColor);
+    Ball* ConvertBall(Ball& ball, BallType ballType);
+    void DestroyBall(Ball& ball);
+    void DestroyChain(BallStack chainForDestroy);
+    void DestroyBalls();
+    void ClearEffects();
+    void Clear();
+    void Activate(float delay);
+    void ResetBalls();
+    void CompleteLevel();
+    void UpdateGravity();
+
+    // ---- generation (balls_generation.cpp)
+    bool LoadLevel();
+    void CreateBallsFromLevelProfile(const Level& levelProfile);
+    void CreateRandomBalls(int cols, int rows);
+    void CreateNewLine();
+    void LoadNextRandomLevel();
+    std::shared_ptr<Level> GetRandomLevelProfile(int maxLevel);
+    BallType GetRandomEndlessBallType() const;
+    BallColor GetNoRepeatedColor(int col, int row, const std::vector<BallColor>& colors);
+    int CalcMoves(std::vector<engine::Ref<Ball>> ballsForCheck);
+    void CreateBrokenWall(engine::Vec2 pos);
+    PlatformBall* CreatePlatformBall(engine::Vec2 pos);
+    engine::Vec2 GetPos(int col, int row) const;
+    engine::Vec2 GetShiftedPos(int col, int row) const;
+
+    // ---- save and restore (balls_save.cpp)
+    void SaveBalls();
+    bool CreateBallsFromData(GameMode mode);
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    engine::Routine ActivateRoutine(float delay);
+    // World y of TopWall (the top edge of the ball grid).
+    float TopY() const;
+    // The template of a kind, or none (logged) for a kind without one: such balls are skipped.
+    const engine::Template<Ball>* FindTemplate(BallType ballType);
+    // Takes an object out of play at once (out of the physics world) and destroys it at the
+    // end of the frame.
+    void RemoveObject(engine::SceneObject& obj);
+    // The first profile of the campaign, or none without one.
+    static std::shared_ptr<Level> FirstLevelProfile();
+    // Where ball `col` of row `row` of a random Endless field of `cols` columns stands, and
+    // ball `col` of a new top line at height `lineY` (the Endless honeycomb; odd lines are one
+    // ball longer and shifted left by half a cell).
+    engine::Vec2 GetEndlessPos(int col, int row, int cols, bool odd) const;
+    engine::Vec2 GetNewLinePos(int col, bool odd, float lineY) const;
+    // The height of the next top line, relative to the manager.
+    float NewLineY() const;
+    // Makes `ball` a fixed top-line ball.
+    void MakeStatic(Ball& ball);
+    // A rail under the slider balls of the row at `y`.
+    void CreateSlider(float y);
+};
+
+}  // namespace Tundrix_Engine

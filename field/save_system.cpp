@@ -1,0 +1,195 @@
+#include "field/save_system.h"
+
+#include "engine/base/app.h"
+#include "engine/base/log.h"
+#include "engine/serialization/game_files.h"
+#include "engine/serialization/nrbf_model.h"
+#include "engine/serialization/nrbf_reader.h"
+#include "engine/serialization/nrbf_view.h"
+#include "engine/serialization/nrbf_writer.h"
+#include "field/ball.h"
+
+#include <cmath>
+
+namespace Tundrix_Engine {
+
+namespace {
+
+namespace nrbf = engine::nrbf;
+namespace names = engine::nrbf::game;
+
+std::string S(std::string_view v) {
+    return std::string(v);
+}
+
+nrbf::ClassObject& Enum(nrbf::Graph& g, std::string_view type, std::int32_t v) {
+    return g.NewEnum(S(type), S(names::kLibrary), nrbf::Primitive::Int32(v));
+}
+
+std::string FileName(GameMode mode) {
+    return "balls_" + S(ToString(mode));
+}
+
+// The save's path inside the persistent data folder, or none (logged) when it would lead
+// anywhere else.
+std::optional<std::string> SafePath(GameMode mode) {
+    if (ToString(mode).empty()) {
+        engine::Debug::LogErrorf("[SaveSystem] no save file for mode %d", static_cast<int>(mode));
+        return std::nullopt;
+    }
+    return engine::ResolveInside(engine::Application::PersistentDataPath(), FileName(mode));
+}
+
+nrbf::Result<BallsData> ReadRecord(const nrbf::Graph& g) {
+    if (!g.Root()) return nrbf::Failure{"the stream has no root object"};
+    nrbf::ObjectView root(*g.Root());
+    if (root.ClassName() != names::kBallsDataType || root.Object().Library() != names::kLibrary)
+        return nrbf::Failure{"the root is a " + root.ClassName() + ", not a saved field"};
+    auto balls = root.GetArray(names::kBalls);
+    if (!balls) return nrbf::Failure{balls.Error()};
+    auto rowNum = root.GetInt32(names::kRowNum);
+    if (!rowNum) return nrbf::Failure{rowNum.Error()};
+    auto score = root.GetInt32(names::kScore);
+    if (!score) return nrbf::Failure{score.Error()};
+    if (*rowNum < 0) return nrbf::Failure{"RowNum " + std::to_string(*rowNum) + " is negative"};
+    if (*score < 0) return nrbf::Failure{"Score " + std::to_string(*score) + " is negative"};
+
+    BallsData data;
+    data.RowNum = *rowNum;
+    data.Score = *score;
+    data.Balls.reserve(balls->Size());
+    for (std::size_t i = 0; i < balls->Size(); ++i) {
+        if (balls->IsNull(i)) {
+            data.Balls.emplace_back();
+            continue;
+        }
+        auto o = balls->GetObject(i, names::kBallDataType);
+        if (!o) return nrbf::Failure{o.Error()};
+        auto type = o->GetEnum(names::kType, names::kBallTypeType);
+        if (!type) return nrbf::Failure{type.Error()};
+        auto color = o->GetEnum(names::kColor, names::kBallColorType);
+        if (!color) return nrbf::Failure{color.Error()};
+        auto pos = o->GetArray(names::kPos);
+        if (!pos) return nrbf::Failure{pos.Error()};
+        auto xy = pos->GetSingles();
+        if (!xy) return nrbf::Failure{xy.Error()};
+        auto anchored = o->GetBool(names::kAnchored);
+        if (!anchored) return nrbf::Failure{anchored.Error()};
+
+        const std::string where = "ball " + std::to_string(i) + ": ";
+        auto kind = BallTypeFromNumber(*type);
+        if (!kind)
+            return nrbf::Failure{where + "kind " + std::to_string(*type) + " is not a ball kind"};
+        auto c = BallColorFromNumber(*color);
+        if (!c)
+            return nrbf::Failure{where + "colour " + std::to_string(*color) + " is not a colour"};
+        if (xy->size() != 2) return nrbf::Failure{where + "Pos does not hold two values"};
+        // Far outside any field: a damaged number, not a place.
+        constexpr float kFar = 1.0e6f;
+        for (float v : *xy) {
+            if (!std::isfinite(v) || std::fabs(v) > kFar)
+                return nrbf::Failure{where + "position " + std::to_string(v) + " is not a place"};
+        }
+        data.Balls.emplace_back(BallData{*kind, *c, {(*xy)[0], (*xy)[1]}, *anchored});
+    }
+    return data;
+}
+
+}  // namespace
+
+std::string SaveSystem::GetPath(GameMode mode) {
+    return engine::Application::PersistentDataPath() + "/" + FileName(mode);
+}
+
+void SaveSystem::SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& balls, int rowNum,
+                           int score) {
+    BallsData data;
+    data.RowNum = rowNum;
+    data.Score = score;
+    data.Balls.resize(balls.size());
+    std::size_t next = 0;
+    for (const engine::Ref<Ball>& ref : balls) {
+        const Ball* b = ref.Get();
+        // A ball in flight has no place in the field yet; its slot stays empty at the end.
+        if (!b || b->Moving()) continue;
+        const engine::Vec2 p = b->Pos();
+        data.Balls[next++] =
+            BallData{b->BallType(), b->BallColor(), {p.x, p.y}, b->ConnectedWithBase};
+    }
+
+    const std::vector<std::uint8_t> bytes = Encode(data);
+    if (bytes.empty()) return;
+    const std::string folder = engine::Application::PersistentDataPath();
+    if (!engine::CreateDirectories(folder)) return;
+    std::optional<std::string> path = SafePath(mode);
+    if (!path) return;
+    // The previous save stays whole when this write fails.
+    if (!engine::AtomicWriteFile(*path, bytes)) {
+        engine::Debug::LogWarningf(
+            "[SaveSystem] the %s field was not saved; the previous save is kept",
+            S(ToString(mode)).c_str());
+    }
+}
+
+std::optional<BallsData> SaveSystem::LoadBalls(GameMode mode) {
+    std::optional<std::string> path = SafePath(mode);
+    if (!path) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes =
+        engine::ReadFile(*path, names::FileLimits().maxInputBytes);
+    if (!bytes) return std::nullopt;
+    std::optional<BallsData> data = Decode(*bytes);
+    if (!data) {
+        engine::Debug::LogWarningf("[SaveSystem] %s is not a saved field; a fresh field starts",
+                                   path->c_str());
+    }
+    return data;
+}
+
+std::vector<std::uint8_t> SaveSystem::Encode(const BallsData& data) {
+    nrbf::Graph g;
+    nrbf::ArrayObject& balls =
+        g.NewClassArray(S(names::kBallDataType), S(names::kLibrary), data.Balls.size());
+    for (std::size_t i = 0; i < data.Balls.size(); ++i) {
+        if (!data.Balls[i]) continue;
+        const BallData& b = *data.Balls[i];
+        nrbf::ClassObject& o = g.NewObject(S(names::kBallDataType), S(names::kLibrary));
+        o.AddObject(S(names::kType),
+                    Enum(g, names::kBallTypeType, static_cast<std::int32_t>(b.Type)))
+            .AddObject(S(names::kColor),
+                       Enum(g, names::kBallColorType, static_cast<std::int32_t>(b.Color)))
+            .AddArray(S(names::kPos), g.NewSingleArray(b.Pos))
+            .AddBool(S(names::kAnchored), b.Anchored);
+        balls.Set(i, o);
+    }
+    nrbf::ClassObject& root = g.NewObject(S(names::kBallsDataType), S(names::kLibrary));
+    root.AddArray(S(names::kBalls), balls)
+        .AddInt32(S(names::kRowNum), data.RowNum)
+        .AddInt32(S(names::kScore), data.Score);
+    g.SetRoot(root);
+
+    nrbf::Result<std::vector<std::uint8_t>> bytes = nrbf::NrbfWriter().Write(g);
+    if (!bytes) {
+        engine::Debug::LogErrorf("[SaveSystem] the field could not be encoded: %s",
+                                 bytes.Error().c_str());
+        return {};
+    }
+    return std::move(bytes).Value();
+}
+
+std::optional<BallsData> SaveSystem::Decode(const std::vector<std::uint8_t>& bytes) {
+    nrbf::NrbfReader reader(names::FileLimits(), names::FileAllowList());
+    nrbf::Result<nrbf::Graph> graph = reader.Read(bytes);
+    if (!graph) {
+        engine::Debug::LogWarningf("[SaveSystem] unreadable saved field: %s",
+                                   graph.Error().c_str());
+        return std::nullopt;
+    }
+    nrbf::Result<BallsData> data = ReadRecord(*graph);
+    if (!data) {
+        engine::Debug::LogWarningf("[SaveSystem] damaged saved field: %s", data.Error().c_str());
+        return std::nullopt;
+    }
+    return std::move(data).Value();
+}
+
+}  // namespace Tundrix_Engine

@@ -1,0 +1,220 @@
+#include "gun/laser.h"
+
+#include "engine/input/input.h"
+#include "engine/physics/colliders.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "gun/shared_camera.h"
+
+#include <cmath>
+
+namespace Tundrix_Engine {
+
+namespace {
+
+constexpr engine::Color TRANSPARENT{0, 0, 0, 0};
+constexpr engine::Color OPAQUE_WHITE{1, 1, 1, 1};
+
+engine::Vec3 ToPoint(engine::Vec2 p) {
+    return {p.x, p.y, 0};
+}
+
+// The unit vector from `from` to `to`, or zero when they (nearly) coincide.
+engine::Vec2 Direction(engine::Vec2 from, engine::Vec2 to) {
+    engine::Vec2 d = to - from;
+    return d.Magnitude() < 0.00001f ? engine::Vec2{} : d.Normalized();
+}
+
+engine::Vec2 ScreenPosOf(const engine::Transform& t) {
+    engine::Camera* cam = SharedCamera();
+    if (!cam) return {};
+    engine::Vec3 s = cam->WorldToScreenPoint(t.Position());
+    return {s.x, s.y};
+}
+
+}  // namespace
+
+// ---- properties
+
+void Laser::SetActive(bool value) {
+    if (value) {
+        if (LaserRenderer) LaserRenderer->SetColors(TRANSPARENT, TRANSPARENT);
+        // A path left from an earlier aim must never be fired along.
+        Points.clear();
+    }
+    active = value;
+    Object().SetActive(value);
+}
+
+engine::Color Laser::LaserColor() const {
+    return LaserRenderer ? LaserRenderer->StartColor() : laserColor;
+}
+
+void Laser::SetLaserColor(engine::Color value) {
+    engine::Color c = value.SqrMagnitude() < 1e-10f ? OPAQUE_WHITE : value;
+    if (PS) PS->SetStartColor(c);
+    laserColor = c;
+}
+
+// ---- set-up
+
+void Laser::Start() {
+    startScreenPos = ScreenPosOf(GetTransform());
+    // The gun may have switched the laser on before its first frame; keep it on then.
+    if (!active) SetActive(false);
+}
+
+void Laser::OnEnable() {
+    startScreenPos = ScreenPosOf(GetTransform());
+}
+
+void Laser::Update() {
+    if (active) ProcessLaserInput();
+}
+
+// ---- the path
+
+void Laser::ProcessLaserInput() {
+    engine::Vec2 touch = engine::Input::PointerPosition();
+    if (touch.y <= startScreenPos.y) {
+        SetActive(false);
+        return;
+    }
+    mousePos = touch;
+    laserDir = Direction(startScreenPos, touch);
+    if (laserDir.SqrMagnitude() > 0) UpdateRay(laserDir);
+
+    if (LaserRenderer) {
+        engine::Color c = LaserRenderer->StartColor();
+        c = (c + (laserColor - c) * FadeInSpeed).Clamped();
+        LaserRenderer->SetColors(c, c);
+    }
+    if (EndPoint && !Points.empty()) EndPoint->GetTransform().SetPosition(Points.back());
+}
+
+void Laser::UpdateRay(engine::Vec2 direction) {
+    engine::Vec3 p3 = GetTransform().Position();
+    engine::Vec2 p{p3.x, p3.y};
+    startPoint = p + direction * 0.5f;
+
+    currentReflections = 0;
+    Points.clear();
+    Points.push_back(ToPoint(startPoint));
+
+    // Trigger zones (the collector, the gun's own balls) do not turn a ball, so the path
+    // passes through them.
+    engine::RaycastHit& hit = hits[0];
+    hit = {};
+    if (direction.SqrMagnitude() > 0 &&
+        engine::Physics2D::Raycast(startPoint + direction, direction,
+                                   static_cast<float>(defaultRayDistance), hit,
+                                   engine::LayerMask::All(), false)) {
+        ReflectFurther(startPoint, hit);
+    } else {
+        Points.push_back(ToPoint(startPoint + direction * Infinity));
+    }
+
+    if (LaserRenderer) {
+        LaserRenderer->SetPositionCount(static_cast<int>(Points.size()));
+        LaserRenderer->SetPositions(Points);
+    }
+}
+
+void Laser::ReflectFurther(engine::Vec2 origin, const engine::RaycastHit& hit) {
+    if (currentReflections > MaxReflections) return;
+    Points.push_back(ToPoint(hit.point));
+    ++currentReflections;
+
+    // Only reflecting colliders bounce the path; anything else (a ball) ends it here.
+    if (!hit.collider || !hit.collider->Object().CompareTag(ReflectedTag)) return;
+
+    engine::Vec2 d = Direction(origin, hit.point);
+    if (d.SqrMagnitude() == 0) return;
+    engine::Vec2 n = hit.normal;
+    engine::Vec2 r = d - n * (2 * engine::Vec2::Dot(d, n));
+
+    engine::RaycastHit next;
+    if (engine::Physics2D::Raycast(hit.point + r * 0.0001f, r,
+                                   static_cast<float>(defaultRayDistance), next,
+                                   engine::LayerMask::All(), false)) {
+        ReflectFurther(hit.point, next);
+    } else {
+        Points.push_back(ToPoint(hit.point + r * static_cast<float>(defaultRayDistance)));
+    }
+}
+
+// ---- the segment test
+
+bool LineLineIntersection::LineIntersection(engine::Vec2 p1, engine::Vec2 p2, engine::Vec2 p3,
+                                            engine::Vec2 p4, engine::Vec2& intersection) {
+    constexpr float TOL = 1.0f;
+
+    // x extents
+    float ax = p2.x - p1.x;
+    float bx = p3.x - p4.x;
+    float x1lo = ax < 0 ? p2.x : p1.x;
+    float x1hi = ax < 0 ? p1.x : p2.x;
+    if (bx > 0) {
+        if (x1hi < p4.x - TOL || p3.x < x1lo - TOL) return false;
+    } else {
+        if (x1hi < p3.x - TOL || p4.x < x1lo - TOL) return false;
+    }
+
+    // y extents
+    float ay = p2.y - p1.y;
+    float by = p3.y - p4.y;
+    float y1lo = ay < 0 ? p2.y : p1.y;
+    float y1hi = ay < 0 ? p1.y : p2.y;
+    if (by > 0) {
+        if (y1hi < p4.y - TOL || p3.y < y1lo - TOL) return false;
+    } else {
+        if (y1hi < p3.y - TOL || p4.y < y1lo - TOL) return false;
+    }
+
+    float cx = p1.x - p3.x;
+    float cy = p1.y - p3.y;
+    float f = ay * bx - ax * by;  // the common denominator
+    if (f == 0) return false;     // parallel
+    float d = by * cx - bx * cy;  // along the first segment
+    float e = ax * cy - ay * cx;  // along the second
+    if (f > 0) {
+        if (d < -TOL || d > f + TOL || e < -TOL || e > f + TOL) return false;
+    } else {
+        if (d > TOL || d < f - TOL || e > TOL || e < f - TOL) return false;
+    }
+
+    intersection = {p1.x + ax * d / f, p1.y + ay * d / f};
+    return true;
+}
+
+void LineLineIntersection::Update() {
+    if (!L1_start || !L1_end || !L2_start || !L2_end) return;
+    engine::Vec3 a = L1_start->GetTransform().Position();
+    engine::Vec3 b = L1_end->GetTransform().Position();
+    engine::Vec3 c = L2_start->GetTransform().Position();
+    engine::Vec3 d = L2_end->GetTransform().Position();
+
+    engine::Vec2 cross;
+    bool found = LineIntersection({a.x, a.y}, {b.x, b.y}, {c.x, c.y}, {d.x, d.y}, cross);
+    if (found && CrossPoint) {
+        engine::Transform& t = CrossPoint->GetTransform();
+        t.SetPosition({cross.x, cross.y, t.Position().z});
+    }
+
+    engine::Color color = found ? engine::Color{1, 0, 0, 1} : engine::Color{1, 1, 1, 1};
+    const std::array<engine::Vec3, 2> line1{a, b};
+    const std::array<engine::Vec3, 2> line2{c, d};
+    if (lineRenderer1) {
+        lineRenderer1->SetPositionCount(2);
+        lineRenderer1->SetPositions(line1);
+        lineRenderer1->SetColors(color, color);
+    }
+    if (lineRenderer2) {
+        lineRenderer2->SetPositionCount(2);
+        lineRenderer2->SetPositions(line2);
+        lineRenderer2->SetColors(color, color);
+    }
+}
+
+}  // namespace Tundrix_Engine

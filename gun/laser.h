@@ -1,0 +1,87 @@
+// Laser: the optional aim line. While the player holds a finger in the aiming zone it casts a
+// ray from the gun toward the finger, bounces it off the reflecting walls, draws the polyline,
+// marks its end, and keeps the path points the gun hands to the fired ball.
+#pragma once
+
+#include "engine/base/handle.h"
+#include "engine/base/math.h"
+#include "engine/base/scene.h"
+#include "engine/physics/physics.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class LineRenderer;
+class ParticleSystem;
+}  // namespace engine
+
+namespace Tundrix_Engine {
+
+class Laser : public engine::Component {
+  public:
+    static constexpr float Infinity = 999;
+
+    // ---- fields, in declared order
+    float StartPosOffset = 0;                         // scene; not used by the path
+    int MaxReflections = 2;                           // scene
+    std::string ReflectedTag = "mirror";              // scene
+    engine::Ref<engine::SceneObject> EndPoint;        // scene
+    engine::Ref<engine::LineRenderer> LaserRenderer;  // scene
+  protected:
+    engine::Color laserColor{0, 0, 0, 0};
+
+  public:
+    float FadeInSpeed = 0.01f;
+    float FadeOutSpeed = 0.01f;
+
+  protected:
+    bool active = false;
+    engine::Vec2 startScreenPos;
+    engine::Vec2 laserDir{0, 1};
+    std::array<engine::RaycastHit, 1> hits{};
+    engine::Vec2 mousePos;
+
+  public:
+    engine::Ref<engine::ParticleSystem> PS;  // scene
+    std::vector<engine::Vec3> Points;
+
+  protected:
+    int defaultRayDistance = 100;
+    engine::Vec2 startPoint;
+    int currentReflections = 0;
+
+  public:
+    bool Active() const { return active; }
+    void SetActive(bool value);
+    engine::Color LaserColor() const;
+    void SetLaserColor(engine::Color value);
+
+    void UpdateRay(engine::Vec2 direction);
+    void ReflectFurther(engine::Vec2 origin, const engine::RaycastHit& hit);
+    void ProcessLaserInput();
+
+  protected:
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+};
+
+// A demonstration component: draws two segments between four transforms and moves a marker to
+// their intersection, if any.
+class LineLineIntersection : public engine::Component {
+  public:
+    engine::Ref<engine::SceneObject> L1_start, L1_end, L2_start, L2_end, CrossPoint;
+    engine::Ref<engine::LineRenderer> lineRenderer1, lineRenderer2;
+
+    // The fast segment test with a tolerance of 1 unit on every comparison; parallel segments
+    // do not intersect.
+    static bool LineIntersection(engine::Vec2 p1, engine::Vec2 p2, engine::Vec2 p3, engine::Vec2 p4,
+                                 engine::Vec2& intersection);
+
+  protected:
+    void Update() override;
+};
+
+}  // namespace Tundrix_Engine

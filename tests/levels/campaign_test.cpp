@@ -1,0 +1,76 @@
+// The starter campaign as the game loads it from its data folder at start-up.
+#include "engine/base/app.h"
+#include "levels/level.h"
+#include "levels/level_text.h"
+#include "tests/levels/levels_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace Tundrix_Engine {
+namespace {
+
+class CampaignTest : public levels_test::EngineTest {
+  protected:
+    CampaignTest() {
+        engine::Application::SetDataPath("");  // the game's own data folder
+        levels_ = Levels::i();
+        loaded_ = levels_->LoadAll();
+    }
+
+    static int Colours(const Level& level) {
+        std::set<BallColor> colors;
+        for (BallColor c : level.Colors) {
+            if (c != BallColor::None) colors.insert(c);
+        }
+        return static_cast<int>(colors.size());
+    }
+
+    Levels* levels_ = nullptr;
+    int loaded_ = 0;
+};
+
+TEST_F(CampaignTest, EveryLevelLoadsAndIsFair) {
+    ASSERT_GE(loaded_, 30);
+    ASSERT_EQ(static_cast<int>(levels_->levels.size()), loaded_) << "no level file is damaged";
+    for (const std::shared_ptr<Level>& level : levels_->levels) {
+        SCOPED_TRACE(testing::Message() << "level " << level->Num);
+        const std::vector<LevelProblem> problems =
+            LevelText::Validate(*level, levels_->coloredBallTypes);
+        for (const LevelProblem& p : problems) ADD_FAILURE() << p.message;
+        for (BallType t : level->Balls) {
+            EXPECT_TRUE(t == BallType::None || t == BallType::Simple)
+                << "plain balls only until the special kinds exist";
+        }
+    }
+}
+
+TEST_F(CampaignTest, MixesLayoutsAndGroupingsAndGrowsHarder) {
+    ASSERT_GE(loaded_, 30);
+    std::set<bool> layouts;
+    std::set<ColorGrouping> groupings;
+    for (const std::shared_ptr<Level>& level : levels_->levels) {
+        layouts.insert(level->Shifted);
+        groupings.insert(level->ColorGrouping);
+    }
+    EXPECT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(groupings.size(), 3u);
+
+    // The first levels teach with three colours; the last ten use more, on larger fields.
+    const auto& all = levels_->levels;
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Colours(*all[i]), 3) << "level " << i + 1;
+    double firstColours = 0, lastColours = 0, firstBalls = 0, lastBalls = 0;
+    for (std::size_t i = 0; i < 10; ++i) {
+        firstColours += Colours(*all[i]);
+        firstBalls += LevelText::CountBalls(*all[i]);
+        lastColours += Colours(*all[all.size() - 1 - i]);
+        lastBalls += LevelText::CountBalls(*all[all.size() - 1 - i]);
+    }
+    EXPECT_GE(lastColours, firstColours + 25);
+    EXPECT_GT(lastBalls, firstBalls * 1.2);
+}
+
+}  // namespace
+}  // namespace Tundrix_Engine
