@@ -1,13 +1,11 @@
 // tundrix: the game in a window (or offscreen when there is no display).
-#include <cstdio>
-
-#include "app/scene/sample_scene.h"
-#include "engine/base/log.h"
 #include "engine/runtime/engine.h"
+#include "scene/game_scene.h"
 
 int main() {
-    engine::EngineConfig config;
-    engine::Engine engine(config);
-    app::BuildSampleScene(engine);
+    engine::Engine engine(engine::EngineConfig{});
+    scene::GameScene game(engine, scene::SceneOptions{});
+    engine.RunFrame();
+    game.AfterFirstFrame();
     return engine.Run();
 }

@@ -52,6 +52,10 @@ bool Balls::AccelActive() {
     return b && b->accelActive;
 }
 
+void Balls::SetAccelActive(bool active) {
+    if (Balls* b = i()) b->accelActive = active;
+}
+
 BallsGun* Balls::Gun() {
     Balls* b = i();
     return b ? b->gun.Get() : nullptr;

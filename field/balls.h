@@ -46,6 +46,8 @@ class Balls : public Singleton<Balls> {
     static int Score();
     static void SetScore(int value);
     static bool AccelActive();
+    // Gravity follows the tilt (the player's setting, passed on by the game manager).
+    static void SetAccelActive(bool active);
     static BallsGun* Gun();
     // The palette keys in their fixed order: None, Aqua, Black, Blue, Green, Red, White,
     // Yellow, Violet. The colour-number ranges of generation and the gun index this array.

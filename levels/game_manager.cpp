@@ -15,18 +15,7 @@ namespace Tundrix_Engine {
 
 namespace {
 
-// The field manager keeps its tilt switch in a protected field without a setter; a pointer to
-// that member, formed through a derived class, lets the settings handler reach it.
-struct BallsTiltSwitch : Balls {
-    static void Set(Balls& balls, bool on) {
-        constexpr bool Balls::*kAccelActive = &BallsTiltSwitch::accelActive;
-        balls.*kAccelActive = on;
-    }
-};
-
-void GameData_AccelStateChanged(bool value) {
-    if (Balls* balls = Balls::i()) BallsTiltSwitch::Set(*balls, value);
-}
+void GameData_AccelStateChanged(bool value) { Balls::SetAccelActive(value); }
 
 void GameData_AimStateChanged(bool value) {
     BallsGun::LaserEnabled = value;

@@ -420,14 +420,22 @@ std::vector<LevelProblem> LevelText::Validate(const Level& level,
     }
     if (balls == 0) problem("the level has no ball");
 
-    // Every ball must hang from the top row through touching neighbours; one that does not
-    // falls as soon as the level starts.
+    // Nothing fixes a level's balls but its holders (anchors and their kin): every ball must
+    // hang from one through touching neighbours, or it falls as soon as the level starts. A
+    // ball held by a single neighbour hangs, but swings like a pendulum into balls it was not
+    // joined to, which joins them and can burst a chain nobody shot at.
+    auto isHolder = [](BallType t) {
+        return t == BallType::Anchor || t == BallType::Anchored || t == BallType::Slider ||
+               t == BallType::FixedDistance || t == BallType::SliderDistance;
+    };
     std::array<bool, Level::CELLS> hangs{};
     std::vector<std::pair<int, int>> stack;
-    for (int c = 0; c < Level::MAX_COLS; ++c) {
-        if (level.GetBall(c, 0) == BallType::None) continue;
-        hangs[Cell(c, 0)] = true;
-        stack.emplace_back(c, 0);
+    for (int r = 0; r < Level::MAX_ROWS; ++r) {
+        for (int c = 0; c < Level::MAX_COLS; ++c) {
+            if (!isHolder(level.GetBall(c, r))) continue;
+            hangs[Cell(c, r)] = true;
+            stack.emplace_back(c, r);
+        }
     }
     while (!stack.empty()) {
         const auto [c, r] = stack.back();
@@ -443,10 +451,23 @@ std::vector<LevelProblem> LevelText::Validate(const Level& level,
     }
     for (int r = 0; r < Level::MAX_ROWS; ++r) {
         for (int c = 0; c < Level::MAX_COLS; ++c) {
-            if (level.GetBall(c, r) != BallType::None && !hangs[Cell(c, r)]) {
+            const BallType kind = level.GetBall(c, r);
+            if (kind == BallType::None) continue;
+            if (!hangs[Cell(c, r)]) {
                 problem(cellName(c, r) +
                         " hangs from nothing: no chain of touching balls "
-                        "leads up to the top row");
+                        "leads up to an anchor");
+                continue;
+            }
+            if (isHolder(kind)) continue;
+            std::array<std::pair<int, int>, 6> next{};
+            const std::size_t count = Neighbours(level, c, r, next);
+            int touching = 0;
+            for (std::size_t k = 0; k < count; ++k) {
+                touching += level.GetBall(next[k].first, next[k].second) != BallType::None;
+            }
+            if (touching == 1) {
+                problem(cellName(c, r) + " hangs by a single neighbour and would swing");
             }
         }
     }

@@ -80,7 +80,7 @@ void GameplayMenu::ResetScore(int score) {
 
 void GameplayMenu::ShowLevelNum(int levelNum) { LastLevelNum = levelNum; }
 
-void GameplayMenu::ShowCombo(int) {}
+void GameplayMenu::ShowCombo(int comboNum) { LastCombo = comboNum; }
 
 // ---------------------------------------------------------------- LevelCompletedMenu
 

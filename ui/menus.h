@@ -40,6 +40,7 @@ class GameplayMenu : public Menu {
 public:
     int currScore = 0;
     int LastLevelNum = 0;  // the number ShowLevelNum last showed
+    int LastCombo = 0;     // the combo ShowCombo was last told
 
     bool Show() override;
     void ResetScore(int currScore);

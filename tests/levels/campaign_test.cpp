@@ -41,8 +41,8 @@ TEST_F(CampaignTest, EveryLevelLoadsAndIsFair) {
             LevelText::Validate(*level, levels_->coloredBallTypes);
         for (const LevelProblem& p : problems) ADD_FAILURE() << p.message;
         for (BallType t : level->Balls) {
-            EXPECT_TRUE(t == BallType::None || t == BallType::Simple)
-                << "plain balls only until the special kinds exist";
+            EXPECT_TRUE(t == BallType::None || t == BallType::Simple || t == BallType::Anchor)
+                << "plain balls hanging from anchors until the other kinds exist";
         }
     }
 }

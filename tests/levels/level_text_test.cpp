@@ -187,9 +187,11 @@ TEST(LevelTextParse, EveryMistakeIsReportedNotOnlyTheFirst) {
     EXPECT_EQ(problems.size(), 4u) << testing::PrintToString(Messages(problems));
 }
 
+// A ceiling of anchors with two colours hanging from it.
 Level ValidLevel() {
     std::optional<Level> level =
-        ParseOk("stars: 100 150 200\n" + Grid({"Sr Sr Sr Sb Sb Sb .. .. .. .. .. .."}));
+        ParseOk("stars: 100 150 200\n" + Grid({"A. A. A. A. A. A. A. A. A. A. A. A.",
+                                                "Sr Sr Sr Sb Sb Sb .. .. .. .. .. .."}));
     return level.value_or(Level{});
 }
 
@@ -205,45 +207,51 @@ TEST(LevelTextValidate, EachRuleIsCheckedOnItsOwn) {
     };
     const std::vector<Case> cases = {
         {"no ball", [](Level& l) { l.Clear(); }, "no ball"},
-        {"coloured kind without colour", [](Level& l) { l.SetBall(6, 0, BallType::Simple); },
+        {"coloured kind without colour", [](Level& l) { l.SetBall(6, 1, BallType::Simple); },
          "Simple needs a colour"},
         {"kind without colour given one",
          [](Level& l) {
-             l.SetBall(6, 0, BallType::Bomb);
-             l.SetColor(6, 0, BallColor::Red);
+             l.SetBall(6, 1, BallType::Bomb);
+             l.SetColor(6, 1, BallColor::Red);
          },
          "Bomb takes no colour"},
         {"colour without ball", [](Level& l) { l.SetColor(9, 3, BallColor::Aqua); },
          "cell (column 9, row 3) has a colour but no ball"},
         {"colour of two balls",
          [](Level& l) {
-             l.SetBall(0, 1, BallType::Simple);
-             l.SetColor(0, 1, BallColor::Green);
-             l.SetBall(1, 1, BallType::Simple);
-             l.SetColor(1, 1, BallColor::Green);
+             l.SetBall(0, 2, BallType::Simple);
+             l.SetColor(0, 2, BallColor::Green);
+             l.SetBall(1, 2, BallType::Simple);
+             l.SetColor(1, 2, BallColor::Green);
          },
          "Green has only 2 balls"},
         {"equal star scores", [](Level& l) { l.SecondStarScore = l.FirstStarScore; },
          "positive and rising"},
         {"falling star scores", [](Level& l) { l.ThirdStarScore = 120; }, "positive and rising"},
         {"no first star score", [](Level& l) { l.FirstStarScore = 0; }, "positive and rising"},
-        {"a rocket cell", [](Level& l) { l.SetBall(7, 0, BallType::Rocket); },
+        {"a rocket cell", [](Level& l) { l.SetBall(6, 1, BallType::Rocket); },
          "Rocket is not a ball"},
         {"a ball below a gap",
          [](Level& l) {
-             l.SetBall(1, 2, BallType::Simple);
-             l.SetColor(1, 2, BallColor::Red);
+             l.SetBall(1, 3, BallType::Simple);
+             l.SetColor(1, 3, BallColor::Red);
          },
-         "cell (column 1, row 2) hangs from nothing"},
+         "cell (column 1, row 3) hangs from nothing"},
+        {"a ball on a single neighbour",
+         [](Level& l) {
+             for (int r = 2; r < 5; ++r) {
+                 l.SetBall(0, r, BallType::Simple);
+                 l.SetColor(0, r, BallColor::Red);
+             }
+         },
+         "cell (column 0, row 4) hangs by a single neighbour"},
         {"the wall cell of a shifted odd row",
          [](Level& l) {
              l.Shifted = true;
              for (int c = 9; c < 12; ++c) {
-                 l.SetBall(c, 0, BallType::Simple);
-                 l.SetColor(c, 0, BallColor::Yellow);
+                 l.SetBall(c, 1, BallType::Simple);
+                 l.SetColor(c, 1, BallColor::Yellow);
              }
-             l.SetBall(11, 1, BallType::Simple);
-             l.SetColor(11, 1, BallColor::Yellow);
          },
          "cell (column 11, row 1): the last cell of a shifted odd row"},
     };
@@ -257,28 +265,29 @@ TEST(LevelTextValidate, EachRuleIsCheckedOnItsOwn) {
     }
 }
 
-// Balls hang through any neighbour, whatever its colour; in a honeycomb the diagonal
-// neighbours hold too.
+// Balls hang from the anchors through any neighbour, whatever its colour; in a honeycomb the
+// diagonal neighbours hold too.
 TEST(LevelTextValidate, BallsHangThroughTouchingNeighbours) {
     std::optional<Level> level =
         ParseOk("stars: 100 150 200\n" +
-                Grid({"Sr Sr Sr .. Sb Sb Sb .. .. .. .. ..", ".. .. .. Sg .. .. .. .. .. .. .. ..",
-                      ".. .. .. Sg Sg .. .. .. .. .. .. .."}));
+                Grid({"A. A. A. .. A. A. A. .. .. .. .. ..", "Sr Sr Sr .. Sb Sb Sb .. .. .. .. ..",
+                      ".. .. .. Sg .. .. .. .. .. .. .. ..",
+                      ".. .. Sg Sg .. .. .. .. .. .. .. .."}));
     ASSERT_TRUE(level);
-    // Square: the green balls stand under the gap in the top row.
+    // Square: the green balls stand under the gap in the first row.
     const std::vector<LevelProblem> square = LevelText::Validate(*level, Colored());
     ASSERT_EQ(square.size(), 3u) << testing::PrintToString(Messages(square));
-    EXPECT_NE(square[0].message.find("column 3, row 1) hangs from nothing"), std::string::npos);
-    // Honeycomb: (3, 1) stands half a cell right, under (4, 0), which holds all three.
+    EXPECT_NE(square[0].message.find("column 3, row 2) hangs from nothing"), std::string::npos);
+    // Honeycomb: (3, 2) stands under (2, 1), which holds all three.
     level->Shifted = true;
     EXPECT_TRUE(LevelText::Validate(*level, Colored()).empty());
 }
 
 TEST(LevelTextValidate, TheLastCellOfASquareRowIsFine) {
     Level level = ValidLevel();
-    for (int r = 0; r < 3; ++r) {
-        level.SetBall(11, r, BallType::Simple);
-        level.SetColor(11, r, BallColor::Violet);
+    for (int c = 9; c < 12; ++c) {
+        level.SetBall(c, 1, BallType::Simple);
+        level.SetColor(c, 1, BallColor::Violet);
     }
     EXPECT_TRUE(LevelText::Validate(level, Colored()).empty());
 }

@@ -1,14 +1,21 @@
 #include "tools/sim/lib/runner.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 
-#include "app/scene/sample_scene.h"
 #include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "core/journal.h"
+#include "effects/camera_controller.h"
 #include "engine/runtime/engine.h"
+#include "field/balls.h"
+#include "gun/balls_gun.h"
+#include "levels/level.h"
+#include "scene/game_scene.h"
 
 namespace tundrix_sim {
 namespace {
@@ -47,11 +54,80 @@ bool WriteText(const std::string& path, const std::string& text) {
     return ok;
 }
 
+engine::Json BallJson(const Tundrix_Engine::Ball& b) {
+    engine::Json j = engine::Json::MakeObject();
+    j.Set("id", static_cast<std::uint64_t>(b.GetHandle().index));
+    j.Set("kind", std::string(Tundrix_Engine::ToString(b.BallType())));
+    j.Set("colour", std::string(Tundrix_Engine::ToString(b.BallColor())));
+    engine::Vec2 p = b.Pos();
+    j.Set("position", engine::Json::Array{engine::Json(p.x), engine::Json(p.y)});
+    j.Set("base", b.ConnectedWithBase);
+    j.Set("frozen", b.Frozen());
+    j.Set("destroying", b.Destroying());
+    j.Set("kinematic", b.IsKinematic());
+    engine::Json joined = engine::Json::MakeArray();
+    for (const auto& [other, joint] : b.Joints.Entries()) {
+        if (other) joined.Push(static_cast<std::uint64_t>(other.GetHandle().index));
+    }
+    j.Set("joined", std::move(joined));
+    return j;
+}
+
+engine::Json GameJson() {
+    using namespace Tundrix_Engine;
+    engine::Json g = engine::Json::MakeObject();
+    g.Set("mode", std::string(ToString(Balls::Mode)));
+    g.Set("score", Balls::Score());
+    g.Set("active", Balls::Active);
+    g.Set("playing", Balls::Playing);
+    g.Set("loading", Balls::Loading);
+    if (Balls* balls = Balls::i()) {
+        g.Set("combo", balls->ComboNum);
+        if (balls->CurrLevelProfile && Balls::Mode == GameMode::Levels)
+            g.Set("level", balls->CurrLevelProfile->Num);
+        if (Balls::Mode == GameMode::Adventure) g.Set("level", balls->CurrAdventureLevelNum());
+        engine::Json list = engine::Json::MakeArray();
+        for (const auto& ref : balls->AllBalls()) {
+            if (const Ball* b = ref.Get()) list.Push(BallJson(*b));
+        }
+        g.Set("balls", std::move(list));
+        g.Set("coloredBalls", static_cast<std::uint64_t>(balls->ColoredBalls().size()));
+    }
+    if (CameraController* cam = CameraController::i()) g.Set("cameraRow", cam->CurrRowNum());
+    if (BallsGun* gun = Balls::Gun()) {
+        engine::Json gj = engine::Json::MakeObject();
+        gj.Set("moves", gun->Moves());
+        engine::Json row = engine::Json::MakeArray();
+        for (const auto& ref : gun->Row()) {
+            if (const Ball* b = ref.Get()) row.Push(std::string(ToString(b->BallColor())));
+        }
+        gj.Set("row", std::move(row));
+        if (const Ball* loaded = gun->BallForShot()) {
+            gj.Set("loaded", BallJson(*loaded));
+        } else {
+            gj.Set("loaded", engine::Json());
+        }
+        g.Set("gun", std::move(gj));
+    }
+    engine::Json events = engine::Json::MakeArray();
+    for (const JournalEntry& e : Journal::Entries()) {
+        engine::Json ej = engine::Json::MakeObject();
+        ej.Set("frame", e.frame);
+        ej.Set("type", e.type);
+        ej.Set("a", e.a);
+        ej.Set("b", e.b);
+        events.Push(std::move(ej));
+    }
+    g.Set("events", std::move(events));
+    return g;
+}
+
 }  // namespace
 
 engine::Json DumpState(engine::Engine& engine) {
     engine::Json state = engine::Json::MakeObject();
     state.Set("frame", static_cast<std::uint64_t>(engine.GetScene().Clock().frameCount));
+    state.Set("game", GameJson());
     engine::Json objects = engine::Json::MakeArray();
     engine.GetScene().ForEachObject([&objects](engine::SceneObject& o) {
         engine::Json j = engine::Json::MakeObject();
@@ -65,18 +141,31 @@ engine::Json DumpState(engine::Engine& engine) {
     return state;
 }
 
-int Run(const Options& options, const std::vector<ScriptEntry>& script) {
+namespace {
+
+int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
+          const std::string& home) {
     engine::EngineConfig config;
     config.headless = true;
     config.fixedFrameTime = 1.0 / 60.0;
     config.seed = options.seed;
     config.drawEveryFrame = false;
     config.tiltSensor = false;
-    config.memoryPreferences = true;
     // Headless runs are for checking and measuring: no sound device, so runs repeat exactly.
     config.audio = engine::AudioOutput::Silent;
+    if (!options.dataDir.empty()) config.dataPath = options.dataDir;
+    config.persistentDataPath = home;
+    config.memoryPreferences = false;
+    Tundrix_Engine::Journal::SetEnabled(true);
+    Tundrix_Engine::Journal::Clear();
     engine::Engine engine(config);
-    app::BuildSampleScene(engine);
+    scene::SceneOptions sceneOptions;
+    sceneOptions.startInPlay = options.mode != StartMode::Menu;
+    sceneOptions.mode = options.mode == StartMode::Adventure ? Tundrix_Engine::GameMode::Adventure
+                        : options.mode == StartMode::Levels  ? Tundrix_Engine::GameMode::Levels
+                                                             : Tundrix_Engine::GameMode::Endless;
+    sceneOptions.level = options.level;
+    scene::GameScene game(engine, sceneOptions);
 
     // Aims become three pointer events (press, hold, release) on consecutive frames.
     struct Due {
@@ -107,7 +196,7 @@ int Run(const Options& options, const std::vector<ScriptEntry>& script) {
                     engine.GetInput().Inject(Event(engine::InputEventKind::Back, p));
                     break;
                 case ScriptEntry::Kind::Aim: {
-                    engine::Vec2 at = AimPoint(app::AimOrigin(engine), e.degrees, w, h);
+                    engine::Vec2 at = AimPoint(game.AimOrigin(), e.degrees, w, h);
                     static constexpr engine::InputEventKind kPhases[] = {
                         engine::InputEventKind::PointerDown, engine::InputEventKind::PointerMove,
                         engine::InputEventKind::PointerUp};
@@ -118,6 +207,7 @@ int Run(const Options& options, const std::vector<ScriptEntry>& script) {
             }
         }
         engine.RunFrame();
+        if (frame == 0) game.AfterFirstFrame();
     }
     engine.Draw();
 
@@ -134,6 +224,25 @@ int Run(const Options& options, const std::vector<ScriptEntry>& script) {
                      options.statePath.c_str());
         status = 1;
     }
+    return status;
+}
+
+}  // namespace
+
+int Run(const Options& options, const std::vector<ScriptEntry>& script) {
+    // A run gets a persistent data folder of its own unless told which to use, so that it
+    // never touches the player's saves, and a second run given the same folder resumes it.
+    if (!options.homeDir.empty()) return RunIn(options, script, options.homeDir);
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "tundrix-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "tundrix-sim: cannot make a temporary data folder\n");
+        return 1;
+    }
+    int status = RunIn(options, script, pattern);
+    std::filesystem::remove_all(pattern, ec);
     return status;
 }
 

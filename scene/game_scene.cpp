@@ -1,0 +1,371 @@
+#include "scene/game_scene.h"
+
+#include <cmath>
+
+#include "art/catalog.h"
+#include "art/names.h"
+#include "data/game_data.h"
+#include "effects/camera_controller.h"
+#include "effects/effects.h"
+#include "engine/audio/audio_source.h"
+#include "engine/base/log.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics.h"
+#include "engine/render/camera.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/runtime/engine.h"
+#include "field/balls.h"
+#include "field/sprites.h"
+#include "gun/balls_gun.h"
+#include "gun/laser.h"
+#include "levels/game_manager.h"
+#include "levels/level.h"
+#include "levels/walls.h"
+#include "scene/templates.h"
+#include "scene/values.h"
+#include "services/ad_manager.h"
+#include "services/play_game_service_manager.h"
+#include "ui/menus.h"
+#include "ui/ui_manager.h"
+
+namespace scene {
+namespace {
+
+using namespace Tundrix_Engine;
+namespace sprite = art::sprite;
+namespace clip = art::clip;
+using engine::Color;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+void RegisterLayers(engine::PhysicsWorld& physics) {
+    engine::LayerMask::RegisterLayer("balls", scene_values::kBallsLayer);
+    engine::LayerMask::RegisterLayer("walls", scene_values::kWallsLayer);
+    engine::LayerMask::RegisterLayer("mirror", scene_values::kMirrorLayer);
+    // The laser's reflecting boundary is for the aim ray only: nothing physical touches it.
+    for (int layer = 0; layer < engine::kPhysicsLayerCount; ++layer) {
+        physics.SetLayerCollision(scene_values::kMirrorLayer, layer, false);
+    }
+}
+
+engine::SpriteRenderer& AddSprite(SceneObject& o, const art::Catalog& art, std::string_view name,
+                                  Vec2 size, int order, Color tint = Color::White()) {
+    auto& r = o.AddComponent<engine::SpriteRenderer>();
+    r.SetSprite(art.SharedSprite(name));
+    r.SetSize(size);
+    r.SetSortingOrder(order);
+    r.SetColor(tint);
+    return r;
+}
+
+void BuildSprites(Sprites& s, const art::Catalog& art) {
+    s.White = art.SharedSprite(sprite::kBallFigureWhite);
+    s.Black = art.SharedSprite(sprite::kBallFigureBlack);
+    s.Green = art.SharedSprite(sprite::kBallFigureGreen);
+    s.Aqua = art.SharedSprite(sprite::kBallFigureAqua);
+    s.Red = art.SharedSprite(sprite::kBallFigureRed);
+    s.Blue = art.SharedSprite(sprite::kBallFigureBlue);
+    s.Yellow = art.SharedSprite(sprite::kBallFigureYellow);
+    s.Violet = art.SharedSprite(sprite::kBallFigureViolet);
+    s.Simple = art.SharedSprite(sprite::kBall);
+    s.Chameleon = art.SharedSprite(sprite::kBallChameleon);
+    s.Anchored = art.SharedSprite(sprite::kBallAnchored);
+    s.Anchor = art.SharedSprite(sprite::kBallAnchor);
+    s.Frozen = art.SharedSprite(sprite::kBallFrozen);
+    s.Rust = art.SharedSprite(sprite::kBallRust);
+    s.Bubble = art.SharedSprite(sprite::kBallBubble);
+    s.AnchorFrozen = art.SharedSprite(sprite::kBallAnchorFrozen);
+    s.RustFrozen = art.SharedSprite(sprite::kBallRustFrozen);
+    s.SliderFrozen = art.SharedSprite(sprite::kBallSliderFrozen);
+    s.BombFrozen = art.SharedSprite(sprite::kBallBombFrozen);
+}
+
+// The backdrop far behind the field, and the vignette just in front of it.
+Background& BuildBackground(engine::Scene& scene, const art::Catalog& art) {
+    SceneObject& o = scene.CreateObject("Background");
+    o.GetTransform().SetPosition({0, 0, 12});
+    auto& bg = o.AddComponent<Background>();
+    bg.Renderer = AddSprite(o, art, sprite::kBackdrop, {34, 54}, -100);
+    bg.DefaultColor = art::Catalog::DefaultBackdropColor();
+    for (const Color& c : art::Catalog::BackdropColors()) bg.BackColors.push_back(c);
+    // The vignette stands 1.4 units in front of the field plane; its scale is fitted to the
+    // view at that depth, and its sprite is 4 units across so that scale covers the view.
+    SceneObject& v = scene.CreateObject("Vignette", &o.GetTransform());
+    v.GetTransform().SetPosition({0, 0, -1.4f});
+    AddSprite(v, art, sprite::kVignette, {4, 4}, 50);
+    bg.Vingette = v;
+    return bg;
+}
+
+struct Rig {
+    CameraController* controller = nullptr;
+    engine::Camera* camera = nullptr;
+    SceneObject* topWall = nullptr;
+    Walls* walls = nullptr;
+    BallsGun* gun = nullptr;
+};
+
+Walls& BuildWalls(engine::Scene& scene, engine::Transform& rig, const art::Catalog& art) {
+    SceneObject& o = scene.CreateObject("Walls", &rig);
+    auto& walls = o.AddComponent<Walls>();
+    const scene_values::Walls v;
+
+    auto strip = [&](const char* name, std::string_view look, Vec2 size) {
+        SceneObject& w = scene.CreateObject(name, &o.GetTransform());
+        AddSprite(w, art, look, size, 2);
+        return engine::Ref<SceneObject>(w);
+    };
+    walls.LeftWall3D = strip("LeftWall", sprite::kWallSide, {v.thickness, 40});
+    walls.RightWall3D = strip("RightWall", sprite::kWallSide, {v.thickness, 40});
+    walls.TopWall3D = strip("TopWallStrip", sprite::kWallTop, {20, v.thickness});
+    walls.BottomWall3D = strip("BottomWallStrip", sprite::kWallTop, {20, v.thickness});
+    if (auto* b = walls.BottomWall3D.Get()) b->SetActive(false);  // the gun stands there
+
+    SceneObject& solid = scene.CreateObject("WallCollider", &o.GetTransform());
+    solid.SetTag(scene_values::kWallTag);
+    solid.SetLayer(scene_values::kWallsLayer);
+    auto& edge = solid.AddComponent<engine::EdgeCollider2D>();
+    edge.SetMaterial({0.0f, 0.6f});  // shots bounce off the walls without losing their line
+    walls.WallCollider = edge;
+
+    SceneObject& mirror = scene.CreateObject("ReflectedWallCollider", &o.GetTransform());
+    mirror.SetTag(scene_values::kMirrorTag);
+    mirror.SetLayer(scene_values::kMirrorLayer);
+    walls.ReflectedWallCollider = mirror.AddComponent<engine::EdgeCollider2D>();
+    return walls;
+}
+
+BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Catalog& art) {
+    const scene_values::Gun v;
+    const scene_values::Laser lv;
+    SceneObject& o = scene.CreateObject("Gun", &rig);
+    o.GetTransform().SetLocalPosition({0, -8, v.depth});
+    auto& gun = o.AddComponent<BallsGun>();
+    gun.ShotStretch = v.shotStretch;
+    gun.ShotPosY = v.shotPosY;
+    gun.SlotShotsCount = v.slotShotsCount;
+    // Bonus kinds for a long chain of each colour; the plain ball until the special kinds
+    // take their places.
+    gun.WhiteBonus = gun.BlackBonus = gun.GreenBonus = gun.AquaBonus = gun.RedBonus =
+        gun.BlueBonus = gun.YellowBonus = gun.VioletBonus = BallType::Simple;
+
+    SceneObject& launcher = scene.CreateObject("Launcher", &o.GetTransform());
+    launcher.GetTransform().SetLocalPosition({0, v.shotPosY - 0.1f, 0.3f});
+    AddSprite(launcher, art, sprite::kGun, {2.0f, 2.0f}, -2);
+    SceneObject& tray = scene.CreateObject("Tray", &o.GetTransform());
+    tray.GetTransform().SetLocalPosition({0, -0.05f, 0.3f});
+    AddSprite(tray, art, sprite::kGunHolder, {8.2f, 1.3f}, -3);
+
+    SceneObject& holder = scene.CreateObject("BallsForShot", &o.GetTransform());
+    gun.BallsForShot = holder;
+
+    auto& sound = o.AddComponent<engine::AudioSource>();
+    gun.SoundSource = sound;
+    gun.ShotClip = art.Clip(clip::kShot);
+    gun.SwipeClip = art.Clip(clip::kSwipe);
+    gun.ChargeClip = art.Clip(clip::kCharge);
+    gun.SetBallTypeClip = art.Clip(clip::kSetType);
+
+    // The aim laser, at the shot position.
+    SceneObject& laserObj = scene.CreateObject("Laser", &o.GetTransform());
+    laserObj.GetTransform().SetLocalPosition({0, v.shotPosY, 0});
+    auto& line = laserObj.AddComponent<engine::LineRenderer>();
+    line.SetTexture(art.Texture(sprite::kLaserDots));
+    line.SetTextureMode(engine::LineTextureMode::Tile);
+    line.SetTileLength(0.6f);
+    line.SetWidth(lv.width, lv.width);
+    line.SetSortingOrder(3);
+    auto& laser = laserObj.AddComponent<Laser>();
+    laser.MaxReflections = lv.maxReflections;
+    laser.ReflectedTag = scene_values::kMirrorTag;
+    laser.LaserRenderer = line;
+    SceneObject& end = scene.CreateObject("LaserEnd", &laserObj.GetTransform());
+    AddSprite(end, art, sprite::kLaserEnd, {lv.endPointSize, lv.endPointSize}, 4);
+    laser.EndPoint = end;
+    auto& glow = end.AddComponent<engine::ParticleSystem>();
+    glow.Main().startLifetime = {0.3f, 0.5f};
+    glow.Main().startSpeed = {0.2f, 0.6f};
+    glow.Main().startSize = {0.15f, 0.3f};
+    glow.Main().maxParticles = 30;
+    glow.Main().simulationSpace = engine::SimulationSpace::World;
+    glow.Emission().rateOverTime = 24;
+    glow.Shape().type = engine::EmitterShape::Circle;
+    glow.Shape().radius = 0.1f;
+    glow.ColorOverLifetime().keys = {{0.0f, Color(1, 1, 1, 0.9f)}, {1.0f, Color(1, 1, 1, 0)}};
+    glow.SetSprite(art.SharedSprite(sprite::kParticleGlow));
+    glow.SetSortingOrder(4);
+    laser.PS = glow;
+    gun.laserAim = laser;
+
+    // The collector zone: a line across the field between the row and the shot position.
+    SceneObject& zone = scene.CreateObject("BallsCollector", &o.GetTransform());
+    zone.GetTransform().SetLocalPosition({0, v.collectorY, 0});
+    auto& trigger = zone.AddComponent<engine::EdgeCollider2D>(std::vector<Vec2>{
+        {-v.collectorSize.x * 0.5f, 0}, {v.collectorSize.x * 0.5f, 0}});
+    trigger.SetIsTrigger(true);
+    zone.AddComponent<BallsCollector>();
+    return gun;
+}
+
+Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
+    const scene_values::Camera cv;
+    const scene_values::Field fv;
+    Rig rig;
+    SceneObject& o = scene.CreateObject("CameraRig");
+    rig.controller = &o.AddComponent<CameraController>();
+
+    SceneObject& camObj = scene.CreateObject("Camera", &o.GetTransform());
+    camObj.GetTransform().SetLocalPosition({0, 0, -15});
+    auto& cam = camObj.AddComponent<engine::Camera>();
+    cam.SetFieldOfView(cv.fieldOfView);
+    cam.SetClipPlanes(cv.nearClip, cv.farClip);
+    cam.SetBackgroundColor(Color(0.04f, 0.05f, 0.09f, 1));
+    cam.SetMarkedMain(true);
+    auto& shake = camObj.AddComponent<CameraShake>();
+    shake.camTransform = camObj;
+    shake.shakeAmount = cv.shakeAmount;
+    rig.controller->Cam = cam;
+    rig.controller->CameShaker = shake;
+    rig.camera = &cam;
+
+    // The shadow that dims the field behind menus, just in front of the camera.
+    SceneObject& shadow = scene.CreateObject("Shadow", &camObj.GetTransform());
+    shadow.GetTransform().SetLocalPosition({0, 0, 2});
+    rig.controller->Shadow =
+        AddSprite(shadow, art, sprite::kScreenShade, {8, 8}, 200, Color(0, 0, 0, 0));
+    shadow.SetActive(false);
+
+    SceneObject& top = scene.CreateObject("TopWall", &o.GetTransform());
+    top.GetTransform().SetLocalPosition({0, fv.topWallY, 0});
+    rig.topWall = &top;
+    rig.walls = &BuildWalls(scene, o.GetTransform(), art);
+    rig.gun = &BuildGun(scene, o.GetTransform(), art);
+    return rig;
+}
+
+template <class T>
+engine::Ref<T> MakeMenu(engine::Scene& scene, SceneObject& parent, const char* name) {
+    SceneObject& o = scene.CreateObject(name, &parent.GetTransform());
+    auto& menu = o.AddComponent<T>();
+    o.SetActive(false);
+    return engine::Ref<T>(menu);
+}
+
+UIManager& BuildInterface(engine::Scene& scene) {
+    SceneObject& o = scene.CreateObject("UI");
+    auto& ui = o.AddComponent<UIManager>();
+    ui.Main = MakeMenu<MainMenu>(scene, o, "MainMenu");
+    ui.Info = MakeMenu<InfoMenu>(scene, o, "InfoMenu");
+    ui.Gameplay = MakeMenu<GameplayMenu>(scene, o, "GameplayMenu");
+    ui.Pause = MakeMenu<PauseMenu>(scene, o, "PauseMenu");
+    ui.LevelCompleted = MakeMenu<LevelCompletedMenu>(scene, o, "LevelCompletedMenu");
+    ui.LevelList = MakeMenu<LevelListMenu>(scene, o, "LevelListMenu");
+    ui.LevelFailed = MakeMenu<LevelFailedMenu>(scene, o, "LevelFailedMenu");
+    ui.Settings = MakeMenu<SettingsMenu>(scene, o, "SettingsMenu");
+    ui.NoMoreBalls = MakeMenu<NoMoreBallsMenu>(scene, o, "NoMoreBallsMenu");
+    ui.LanguageMenu = MakeMenu<LanguageMenu>(scene, o, "LanguageMenu");
+    ui.LoginMenu = MakeMenu<LoginMenu>(scene, o, "LoginMenu");
+    for (Menu* m : {static_cast<Menu*>(ui.Gameplay.Get()), static_cast<Menu*>(ui.Main.Get())}) {
+        m->ShowDuration = 0.3f;
+        m->HideDuration = 0.3f;
+    }
+    return ui;
+}
+
+}  // namespace
+
+GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
+    : engine_(engine), options_(options), art_(std::make_unique<art::Catalog>()) {
+    engine::Scene& scene = engine.GetScene();
+    const art::Catalog& art = *art_;
+    RegisterLayers(engine.Physics());
+
+    SceneObject& managers = scene.CreateObject("Managers");
+    managers.AddComponent<GameData>();
+    managers.AddComponent<Levels>();
+    BuildSprites(managers.AddComponent<Sprites>(), art);
+    managers.AddComponent<PlayGameServiceManager>();
+    managers.AddComponent<AdManager>();
+
+    SceneObject& pool = scene.CreateObject("Effects");
+    SetEffectTemplates(pool.AddComponent<Effects>(), art);
+
+    Background& background = BuildBackground(scene, art);
+    Rig rig = BuildRig(scene, art);
+    rig.controller->Background = background;
+
+    SceneObject& fieldObj = scene.CreateObject("Balls");
+    auto& balls = fieldObj.AddComponent<Balls>();
+    const scene_values::Field fv;
+    balls.EndlessModeCols = fv.endlessCols;
+    balls.EndlessModeRows = fv.endlessRows;
+    balls.BrokenWallsMaxCount = fv.brokenWallsMaxCount;
+    balls.TopWall = *rig.topWall;
+    balls.Walls = *rig.walls;
+    balls.gun = *rig.gun;
+    const auto& palette = art::Catalog::BallPalette();
+    balls.TransparentColor = Color(0, 0, 0, 0);
+    balls.WhiteColor = palette[static_cast<std::size_t>(BallColor::White)];
+    balls.BlackColor = palette[static_cast<std::size_t>(BallColor::Black)];
+    balls.GreenColor = palette[static_cast<std::size_t>(BallColor::Green)];
+    balls.AquaColor = palette[static_cast<std::size_t>(BallColor::Aqua)];
+    balls.RedColor = palette[static_cast<std::size_t>(BallColor::Red)];
+    balls.BlueColor = palette[static_cast<std::size_t>(BallColor::Blue)];
+    balls.YellowColor = palette[static_cast<std::size_t>(BallColor::Yellow)];
+    balls.VioletColor = palette[static_cast<std::size_t>(BallColor::Violet)];
+    SetBallTemplates(balls, art);
+    SetFieldTemplates(balls, art);
+    SceneObject& floor = scene.CreateObject("AntimagnetFloor", &fieldObj.GetTransform());
+    AddSprite(floor, art, sprite::kAntimagnetFloor, {12.4f, 0.8f}, -1);
+    floor.SetActive(false);
+    balls.AntimagnetFloor = floor;
+
+    UIManager& ui = BuildInterface(scene);
+    // The star bar lives on the play screen.
+    if (GameplayMenu* play = ui.Gameplay.Get()) {
+        SceneObject& stars = scene.CreateObject("StarsProgress", &play->Object().GetTransform());
+        balls.Stars = stars.AddComponent<StarsProgress>();
+        stars.SetActive(false);
+    }
+
+    SceneObject& gm = scene.CreateObject("GameManager");
+    gm.AddComponent<GameManager>().Background = background;
+}
+
+GameScene::~GameScene() = default;
+
+void GameScene::AfterFirstFrame() {
+    if (!options_.startInPlay) return;
+    UIManager* ui = UIManager::i();
+    Balls* balls = Balls::i();
+    if (!ui || !balls) return;
+    if (MainMenu* main = ui->Main.Get()) main->SetActive(false);
+    Balls::Mode = options_.mode;
+    if (options_.mode == GameMode::Levels) {
+        Levels* levels = Levels::i();
+        if (levels && levels->levels.empty()) levels->LoadAll();
+        const int index = options_.level - 1;
+        if (levels && index >= 0 && index < static_cast<int>(levels->levels.size())) {
+            balls->CurrLevelProfile = levels->levels[static_cast<std::size_t>(index)];
+        } else {
+            engine::Debug::LogWarningf("no campaign level %d; playing the first", options_.level);
+            if (levels && !levels->levels.empty()) balls->CurrLevelProfile = levels->levels[0];
+        }
+    }
+    if (GameplayMenu* play = ui->Gameplay.Get()) play->Show();
+}
+
+Vec2 GameScene::AimOrigin() const {
+    if (BallsGun* gun = Balls::Gun()) return gun->ShotScreenPos();
+    return {270, 100};
+}
+
+Vec2 GameScene::AimPoint(float degrees) const {
+    if (BallsGun* gun = Balls::Gun()) return gun->AimScreenPoint(degrees);
+    return AimOrigin();
+}
+
+}  // namespace scene

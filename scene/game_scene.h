@@ -1,0 +1,50 @@
+// The game scene as code: every manager, screen and template of the game with its designer
+// values (scene/values.h), built once at start-up on an engine. The game never changes scenes;
+// this one holds everything.
+#pragma once
+
+#include <memory>
+
+#include "core/enums.h"
+#include "engine/base/math.h"
+
+namespace engine {
+class Engine;
+}
+namespace art {
+class Catalog;
+}
+
+namespace scene {
+
+struct SceneOptions {
+    // Straight into play in this mode (the headless runner); none starts at the main menu.
+    bool startInPlay = false;
+    Tundrix_Engine::GameMode mode = Tundrix_Engine::GameMode::Endless;
+    int level = 1;  // the campaign level when starting in Levels mode
+};
+
+// Owns what the scene shares and must outlive it (the art catalog).
+class GameScene {
+public:
+    GameScene(engine::Engine& engine, const SceneOptions& options);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    // Called after the first frame: starts play when the options ask for it.
+    void AfterFirstFrame();
+    art::Catalog& Art() { return *art_; }
+
+    // The screen point shots start from (pixels, origin bottom-left).
+    engine::Vec2 AimOrigin() const;
+    // The screen point that aims the gun `degrees` from straight up.
+    engine::Vec2 AimPoint(float degrees) const;
+
+private:
+    engine::Engine& engine_;
+    SceneOptions options_;
+    std::unique_ptr<art::Catalog> art_;
+};
+
+}  // namespace scene

@@ -1,0 +1,73 @@
+// Every designer value of the game scene, one block per template or scene object. These are
+// the numbers a level designer tunes; the code in scene/ only wires them in.
+#pragma once
+
+#include "core/enums.h"
+#include "engine/base/math.h"
+
+namespace scene_values {
+
+// Physics layers and tags the game relies on.
+inline constexpr int kBallsLayer = 8;
+inline constexpr int kWallsLayer = 9;
+// The aim laser's reflecting boundary: hit by the laser's ray, never by balls.
+inline constexpr int kMirrorLayer = 10;
+inline constexpr const char* kBallTag = "ball";
+inline constexpr const char* kWallTag = "wall";
+inline constexpr const char* kMirrorTag = "mirror";
+
+// The camera. With this field of view a camera 15 units back shows the campaign's 12 columns
+// between the walls (half-width 6.1), and 12.22 units back (Endless on a 9:16 screen) still
+// shows the ten balls of an odd Endless line.
+struct Camera {
+    float fieldOfView = 71.7f;
+    float nearClip = 0.3f;
+    float farClip = 100.0f;
+    float rigZ = 0;  // the rig stands on the field plane; the camera sits behind it
+    float shakeAmount = 0.7f;
+};
+
+// One ball template (the plain ball; the special kinds start from the same body).
+struct BallBody {
+    float radius = 0.5f;
+    float mass = 1.0f;
+    float gravityScale = 1.0f;
+    float drag = 0.0f;
+    // Joined balls keep no spin, so a field that was hit can fall asleep and stop costing.
+    float angularDrag = 5.0f;
+    bool freezeRotation = true;
+    float friction = 0.2f;
+    float restitution = 0.1f;
+    float drawSize = 1.0f;  // the sprite's disc is one unit across at its natural size
+};
+
+struct Field {
+    int endlessCols = 9;  // Endless lines of 9 and 10 balls
+    int endlessRows = 6;
+    int brokenWallsMaxCount = 5;
+    // The top edge of the ball grid, in the camera rig's frame (the rig moves up with every
+    // new Endless line, and TopWall with it).
+    float topWallY = 6.8f;
+};
+
+struct Gun {
+    float shotStretch = 20.0f;  // world units a second: brisk but readable, far below physics' cap
+    float shotPosY = 1.6f;      // the shot position above the row of waiting balls
+    int slotShotsCount = 7;
+    float depth = -0.5f;        // the gun draws in front of the field
+    // The collector zone at the gun: loose balls that reach it are collected as coins.
+    engine::Vec2 collectorSize{14.0f, 1.2f};
+    float collectorY = 0.4f;  // above the row, below the shot position
+};
+
+struct Laser {
+    int maxReflections = 3;
+    float width = 0.12f;
+    float endPointSize = 0.45f;
+};
+
+struct Walls {
+    float thickness = 0.4f;  // the decorative wall strips
+};
+
+}  // namespace scene_values
