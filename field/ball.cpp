@@ -266,7 +266,7 @@ void Ball::OnBallCollisionEnter(const engine::Contact& col) {
             GameManager::Vibrate(static_cast<int>(s * 0.075f));
         }
     } else if (other && other->CompareTag("ball") && moving) {
-        moving = false;
+        EndFlight();
     }
     // A frozen ball shatters on any contact.
     if (frozen) Kill(0.02f);
@@ -347,9 +347,27 @@ bool Ball::Unjoin(Ball& ball) {
 
 // ---------------------------------------------------------------- Ball: other operations
 
+void Ball::BeginFlight() {
+    moving = true;
+    // The aim line is straight, so a shot flies straight: gravity takes it only once it has
+    // met the field (EndFlight).
+    if (engine::Rigidbody2D* body = ballBody.Get()) {
+        if (flightGravityScale < 0) flightGravityScale = body->GravityScale();
+        body->SetGravityScale(0);
+    }
+}
+
+void Ball::EndFlight() {
+    moving = false;
+    if (engine::Rigidbody2D* body = ballBody.Get(); body && flightGravityScale >= 0) {
+        body->SetGravityScale(flightGravityScale);
+    }
+    flightGravityScale = -1;
+}
+
 void Ball::Shot(engine::Vec2 force) {
     SetIsKinematic(false);
-    moving = true;
+    BeginFlight();
     if (Balls* balls = Balls::i()) GetTransform().SetParent(&balls->GetTransform());
     SetVel(force);
     if (engine::CircleCollider2D* collider = BallCollider.Get()) collider->SetIsTrigger(false);
@@ -364,7 +382,7 @@ void Ball::Shot(const std::vector<engine::Vec3>& points, float shotStretch) {
 }
 
 engine::Routine Ball::MoveRoutine(std::vector<engine::Vec3> points, float shotStretch) {
-    moving = true;
+    BeginFlight();
     engine::Vec2 tracking = Pos();
     const float speed = shotStretch;
     for (const engine::Vec3& p : points) {

@@ -120,7 +120,13 @@ class Ball : public engine::Component {
     bool Crashed() const { return crashed; }
     void SetCrashed(bool v) { crashed = v; }
     bool Moving() const { return moving; }
-    void SetMoving(bool v) { moving = v; }
+    void SetMoving(bool v) {
+        if (v) {
+            BeginFlight();
+        } else {
+            EndFlight();
+        }
+    }
     bool GunBall() const { return gunBall; }
     BallStyle Style() const { return style; }
     engine::SpriteRenderer* Renderer() const { return ballRenderer.Get(); }
@@ -192,6 +198,10 @@ class Ball : public engine::Component {
     engine::Routine MoveRoutine(std::vector<engine::Vec3> points, float shotStretch);
     // Brush without the checks (the fade with no chain check).
     void BrushColorFade(Tundrix_Engine::BallColor destColor);
+    // A shot in flight ignores gravity until it meets a ball.
+    void BeginFlight();
+    void EndFlight();
+    float flightGravityScale = -1;  // the body's own scale while it is held at 0
 };
 
 // The plain coloured ball.

@@ -83,7 +83,8 @@ void BuildSprites(Sprites& s, const art::Catalog& art) {
     s.BombFrozen = art.SharedSprite(sprite::kBallBombFrozen);
 }
 
-// The backdrop far behind the field, and the vignette just in front of it.
+// The backdrop far behind the field. Its vignette goes on the camera rig (BuildRig), so that
+// it moves with the view rather than in the backdrop's steps.
 Background& BuildBackground(engine::Scene& scene, const art::Catalog& art) {
     SceneObject& o = scene.CreateObject("Background");
     o.GetTransform().SetPosition({0, 0, 12});
@@ -91,12 +92,6 @@ Background& BuildBackground(engine::Scene& scene, const art::Catalog& art) {
     bg.Renderer = AddSprite(o, art, sprite::kBackdrop, {34, 54}, -100);
     bg.DefaultColor = art::Catalog::DefaultBackdropColor();
     for (const Color& c : art::Catalog::BackdropColors()) bg.BackColors.push_back(c);
-    // The vignette stands 1.4 units in front of the field plane; its scale is fitted to the
-    // view at that depth, and its sprite is 4 units across so that scale covers the view.
-    SceneObject& v = scene.CreateObject("Vignette", &o.GetTransform());
-    v.GetTransform().SetPosition({0, 0, -1.4f});
-    AddSprite(v, art, sprite::kVignette, {4, 4}, 50);
-    bg.Vingette = v;
     return bg;
 }
 
@@ -106,6 +101,7 @@ struct Rig {
     SceneObject* topWall = nullptr;
     Walls* walls = nullptr;
     BallsGun* gun = nullptr;
+    SceneObject* vignette = nullptr;
 };
 
 Walls& BuildWalls(engine::Scene& scene, engine::Transform& rig, const art::Catalog& art) {
@@ -238,6 +234,14 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
         AddSprite(shadow, art, sprite::kScreenShade, {8, 8}, 200, Color(0, 0, 0, 0));
     shadow.SetActive(false);
 
+    // The vignette stands 1.4 units in front of the field plane, where its scale is fitted to
+    // the view (in both modes: the camera's distance changes, the vignette's depth from the
+    // camera follows); its sprite is 4 units across so that the fitted scale covers the view.
+    SceneObject& v = scene.CreateObject("Vignette", &o.GetTransform());
+    v.GetTransform().SetLocalPosition({0, 0, -1.4f});
+    AddSprite(v, art, sprite::kVignette, {4, 4}, 50);
+    rig.vignette = &v;
+
     SceneObject& top = scene.CreateObject("TopWall", &o.GetTransform());
     top.GetTransform().SetLocalPosition({0, fv.topWallY, 0});
     rig.topWall = &top;
@@ -296,6 +300,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     Background& background = BuildBackground(scene, art);
     Rig rig = BuildRig(scene, art);
     rig.controller->Background = background;
+    background.Vingette = *rig.vignette;
 
     SceneObject& fieldObj = scene.CreateObject("Balls");
     auto& balls = fieldObj.AddComponent<Balls>();

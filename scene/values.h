@@ -67,7 +67,9 @@ struct Laser {
 };
 
 struct Walls {
-    float thickness = 0.4f;  // the decorative wall strips
+    // The decorative wall strips stand on the view's edge; thin, so that an Endless line,
+    // which fills the view edge to edge, is not hidden under them.
+    float thickness = 0.2f;
 };
 
 }  // namespace scene_values

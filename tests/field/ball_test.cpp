@@ -578,5 +578,29 @@ TEST_F(BallWorld, ShotAlongPointsStopsSteeringOnceItTouchesABall) {
     EXPECT_NEAR(ball->Vel().x, 0.0f, 1e-3f);
 }
 
+// The aim line is straight, so a shot must fly straight: gravity takes the ball only once it
+// has met the field.
+TEST_F(FieldWorld, AShotFliesStraightUntilItMeetsABall) {
+    field->SimpleBallTemplate = BallTemplate<SimpleBall>("SimpleBall", 1.0f);
+    field->InitDictionary();
+    Ball* target = field->CreateBall({0, 4}, BallType::Simple, BallColor::Red);
+    ASSERT_NE(target, nullptr);
+    target->SetIsKinematic(true);
+    Ball* shot = field->CreateBall({0, -4}, BallType::Simple, BallColor::Blue);
+    ASSERT_NE(shot, nullptr);
+    engine::Ref<Ball> ref(shot);
+    shot->Shot(engine::Vec2{0, 10});
+    Frames(20);
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(shot->Moving());
+    EXPECT_NEAR(shot->Vel().y, 10.0f, 1e-3f) << "no gravity in flight";
+    EXPECT_NEAR(shot->Pos().x, 0.0f, 1e-4f);
+    Frames(40);
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(shot->Moving()) << "it has met the target";
+    ASSERT_NE(shot->BallBody(), nullptr);
+    EXPECT_FLOAT_EQ(shot->BallBody()->GravityScale(), 1.0f) << "gravity is back";
+}
+
 }  // namespace
 }  // namespace field_test

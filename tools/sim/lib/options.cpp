@@ -22,7 +22,7 @@ constexpr float kScreenW = 540, kScreenH = 960;
 std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
-           "                   [--data-dir DIR] [--home DIR]\n"
+           "                   [--data-dir DIR] [--home DIR] [--autoplay N]\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
@@ -39,6 +39,8 @@ std::string Usage() {
            "                    (default: the main menu)\n"
            "  --level N         the campaign level for --mode levels (default 1)\n"
            "  --data-dir DIR    the installed data folder (level files)\n"
+           "  --autoplay N      a built-in player fires N shots, each at the largest group of\n"
+           "                    its ball's colour it can see\n"
            "  --home DIR        the persistent data folder (preferences, saved fields); a fresh\n"
            "                    temporary one when not given, so a second run given the same\n"
            "                    --home resumes the first\n";
@@ -82,6 +84,9 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         } else if (a == "--data-dir") {
             if (v.empty()) return ParseError{"--data-dir needs a folder"};
             o.dataDir = v;
+        } else if (a == "--autoplay") {
+            if (!ParseInteger(v, o.autoplay) || o.autoplay < 0)
+                return ParseError{"--autoplay needs a whole number of shots, not '" + v + "'"};
         } else if (a == "--home") {
             if (v.empty()) return ParseError{"--home needs a folder"};
             o.homeDir = v;

@@ -26,6 +26,8 @@ struct Options {
     // The persistent data folder (preferences, saved fields); empty makes a fresh temporary
     // one, removed after the run.
     std::string homeDir;
+    // Shots the built-in player fires (0: none).
+    int autoplay = 0;
     bool help = false;
 };
 

@@ -16,6 +16,7 @@
 #include "gun/balls_gun.h"
 #include "levels/level.h"
 #include "scene/game_scene.h"
+#include "tools/sim/lib/autoplay.h"
 
 namespace tundrix_sim {
 namespace {
@@ -177,7 +178,9 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
     for (const ScriptEntry& e : script) due.push_back({e.frame, e, 0});
     const float w = static_cast<float>(engine.GetRenderer().ScreenWidth());
     const float h = static_cast<float>(engine.GetRenderer().ScreenHeight());
+    Autoplayer player(options.autoplay, 30);
     for (int frame = 0; frame < options.frames; ++frame) {
+        player.BeforeFrame(engine, frame);
         for (std::size_t i = 0; i < due.size(); ++i) {
             if (due[i].frame != frame) continue;
             const ScriptEntry& e = due[i].entry;
