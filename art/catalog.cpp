@@ -263,6 +263,8 @@ CatalogStats Catalog::Stats() const {
 }
 
 void Catalog::ReportMissing(std::string_view kind, std::string_view name) const {
+    // A catalog made without pictures or without sounds stands in for all of them on purpose.
+    if (kind == "sprite" ? !options_.pictures : !options_.sounds) return;
     std::lock_guard lock(missingMutex_);
     std::string key = std::string(kind) + ":" + std::string(name);
     if (!reportedMissing_.insert(key).second) return;

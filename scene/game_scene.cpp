@@ -279,12 +279,33 @@ UIManager& BuildInterface(engine::Scene& scene) {
     return ui;
 }
 
+// Class-wide state outlives a scene: a process that builds the game twice (tests, the
+// runner) starts the second one as the first one would have started.
+void ResetClassState() {
+    Balls::Active = false;
+    Balls::Loading = false;
+    Balls::Playing = false;
+    Balls::Mode = GameMode::Endless;
+    Balls::ScoreAdded.Clear();
+    Balls::ScoreChanged.Clear();
+    BallsGun::LaserEnabled = true;
+    CameraController::MoveFinished.Clear();
+    GameData::LanguageChanged.Clear();
+    GameData::BallStyleChanged.Clear();
+    GameData::AccelStateChanged.Clear();
+    GameData::AimStateChanged.Clear();
+    GameData::LevelBestScoreChanged.Clear();
+    GameData::OverallBestScoreChanged.Clear();
+    GameData::CoinsCountChanged.Clear();
+}
+
 }  // namespace
 
 GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
-    : engine_(engine), options_(options), art_(std::make_unique<art::Catalog>()) {
+    : engine_(engine), options_(options), art_(std::make_unique<art::Catalog>(options.art)) {
     engine::Scene& scene = engine.GetScene();
     const art::Catalog& art = *art_;
+    ResetClassState();
     RegisterLayers(engine.Physics());
 
     SceneObject& managers = scene.CreateObject("Managers");
@@ -340,7 +361,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     gm.AddComponent<GameManager>().Background = background;
 }
 
-GameScene::~GameScene() = default;
+GameScene::~GameScene() { ResetClassState(); }
 
 void GameScene::AfterFirstFrame() {
     if (!options_.startInPlay) return;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "art/catalog.h"
 #include "core/enums.h"
 #include "engine/base/math.h"
 
@@ -22,6 +23,9 @@ struct SceneOptions {
     bool startInPlay = false;
     Tundrix_Engine::GameMode mode = Tundrix_Engine::GameMode::Endless;
     int level = 1;  // the campaign level when starting in Levels mode
+    // What the art catalog makes; runs that only read the game's state leave out pictures
+    // and sound.
+    art::CatalogOptions art;
 };
 
 // Owns what the scene shares and must outlive it (the art catalog).

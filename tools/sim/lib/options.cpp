@@ -22,7 +22,7 @@ constexpr float kScreenW = 540, kScreenH = 960;
 std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
-           "                   [--data-dir DIR] [--home DIR] [--autoplay N]\n"
+           "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--quick]\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
@@ -41,6 +41,7 @@ std::string Usage() {
            "  --data-dir DIR    the installed data folder (level files)\n"
            "  --autoplay N      a built-in player fires N shots, each at the largest group of\n"
            "                    its ball's colour it can see\n"
+           "  --quick           make no pictures or sounds (a state dump is all that is wanted)\n"
            "  --home DIR        the persistent data folder (preferences, saved fields); a fresh\n"
            "                    temporary one when not given, so a second run given the same\n"
            "                    --home resumes the first\n";
@@ -52,6 +53,10 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             o.help = true;
+            continue;
+        }
+        if (a == "--quick") {
+            o.quick = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) return ParseError{"unexpected argument '" + a + "'"};

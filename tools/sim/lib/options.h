@@ -28,6 +28,8 @@ struct Options {
     std::string homeDir;
     // Shots the built-in player fires (0: none).
     int autoplay = 0;
+    // Skip making pictures and sounds: for runs that only need the state dump.
+    bool quick = false;
     bool help = false;
 };
 

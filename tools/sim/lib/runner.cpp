@@ -1,6 +1,7 @@
 #include "tools/sim/lib/runner.h"
 
 #include <cmath>
+#include <map>
 #include <cstdlib>
 #include <filesystem>
 #include <cstdio>
@@ -55,9 +56,17 @@ bool WriteText(const std::string& path, const std::string& text) {
     return ok;
 }
 
-engine::Json BallJson(const Tundrix_Engine::Ball& b) {
+// Balls are numbered in the order the field registered them, so that dumps of two runs
+// compare line by line (handle numbers depend on everything the process made before).
+using BallIds = std::map<std::uint32_t, int>;
+
+engine::Json BallJson(const Tundrix_Engine::Ball& b, const BallIds& ids) {
+    auto idOf = [&ids](const engine::Object& o) -> engine::Json {
+        auto it = ids.find(o.GetHandle().index);
+        return it == ids.end() ? engine::Json() : engine::Json(it->second);
+    };
     engine::Json j = engine::Json::MakeObject();
-    j.Set("id", static_cast<std::uint64_t>(b.GetHandle().index));
+    j.Set("id", idOf(b));
     j.Set("kind", std::string(Tundrix_Engine::ToString(b.BallType())));
     j.Set("colour", std::string(Tundrix_Engine::ToString(b.BallColor())));
     engine::Vec2 p = b.Pos();
@@ -68,7 +77,7 @@ engine::Json BallJson(const Tundrix_Engine::Ball& b) {
     j.Set("kinematic", b.IsKinematic());
     engine::Json joined = engine::Json::MakeArray();
     for (const auto& [other, joint] : b.Joints.Entries()) {
-        if (other) joined.Push(static_cast<std::uint64_t>(other.GetHandle().index));
+        if (const Tundrix_Engine::Ball* o = other.Get()) joined.Push(idOf(*o));
     }
     j.Set("joined", std::move(joined));
     return j;
@@ -87,9 +96,13 @@ engine::Json GameJson() {
         if (balls->CurrLevelProfile && Balls::Mode == GameMode::Levels)
             g.Set("level", balls->CurrLevelProfile->Num);
         if (Balls::Mode == GameMode::Adventure) g.Set("level", balls->CurrAdventureLevelNum());
+        BallIds ids;
+        for (const auto& ref : balls->AllBalls()) {
+            if (const Ball* b = ref.Get()) ids.emplace(b->GetHandle().index, static_cast<int>(ids.size()) + 1);
+        }
         engine::Json list = engine::Json::MakeArray();
         for (const auto& ref : balls->AllBalls()) {
-            if (const Ball* b = ref.Get()) list.Push(BallJson(*b));
+            if (const Ball* b = ref.Get()) list.Push(BallJson(*b, ids));
         }
         g.Set("balls", std::move(list));
         g.Set("coloredBalls", static_cast<std::uint64_t>(balls->ColoredBalls().size()));
@@ -104,7 +117,7 @@ engine::Json GameJson() {
         }
         gj.Set("row", std::move(row));
         if (const Ball* loaded = gun->BallForShot()) {
-            gj.Set("loaded", BallJson(*loaded));
+            gj.Set("loaded", BallJson(*loaded, {}));
         } else {
             gj.Set("loaded", engine::Json());
         }
@@ -166,6 +179,11 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
                         : options.mode == StartMode::Levels  ? Tundrix_Engine::GameMode::Levels
                                                              : Tundrix_Engine::GameMode::Endless;
     sceneOptions.level = options.level;
+    if (options.quick) {
+        sceneOptions.art.pictures = false;
+        sceneOptions.art.sounds = false;
+        sceneOptions.art.music = false;
+    }
     scene::GameScene game(engine, sceneOptions);
 
     // Aims become three pointer events (press, hold, release) on consecutive frames.

@@ -1,0 +1,126 @@
+// Whole runs of the game through the headless runner: the same seed and input give the same
+// game, and an Endless game closed and started again comes back as it was saved.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/enums.h"
+#include "engine/base/json.h"
+#include "tools/sim/lib/options.h"
+#include "tools/sim/lib/runner.h"
+
+namespace {
+
+using tundrix_sim::Options;
+using tundrix_sim::StartMode;
+
+std::string TempDir(const char* what) {
+    std::string pattern = (std::filesystem::temp_directory_path() / what).string() + "-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    return made ? std::string(made) : std::string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+engine::Json Game(const std::string& path) {
+    auto parsed = engine::ParseJson(ReadAll(path));
+    EXPECT_TRUE(std::holds_alternative<engine::Json>(parsed)) << path;
+    if (!std::holds_alternative<engine::Json>(parsed)) return {};
+    const engine::Json* game = std::get<engine::Json>(parsed).Find("game");
+    return game ? *game : engine::Json();
+}
+
+Options Quick(StartMode mode, int frames, const std::string& state) {
+    Options o;
+    o.mode = mode;
+    o.frames = frames;
+    o.statePath = state;
+    o.quick = true;
+    return o;
+}
+
+struct Runs : ::testing::Test {
+    std::string dir = TempDir("tundrix-runs");
+    ~Runs() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+TEST_F(Runs, TheSameSeedAndInputGiveTheSameGame) {
+    Options o = Quick(StartMode::Endless, 900, dir + "/a.json");
+    o.seed = 11;
+    o.autoplay = 12;
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    o.statePath = dir + "/b.json";
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    const std::string a = ReadAll(dir + "/a.json");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, ReadAll(dir + "/b.json")) << "two runs of one seed and input differ";
+
+    const engine::Json game = Game(dir + "/a.json");
+    EXPECT_GT(game.Find("events")->AsArray().size(), 0u) << "the run played: shots burst chains";
+    o.seed = 12;
+    o.statePath = dir + "/c.json";
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    EXPECT_NE(a, ReadAll(dir + "/c.json")) << "another seed, another field";
+}
+
+// An Endless game saves its field whenever the gun's row is refilled; closing after such a
+// save and starting Endless again brings back every saved ball where it was, the fixed top
+// line fixed, with the score and the camera's row.
+TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
+    const std::string home = dir + "/home";
+    Options first = Quick(StartMode::Endless, 620, dir + "/first.json");
+    first.homeDir = home;
+    first.autoplay = 7;  // the seventh shot empties the row: a new line, a save
+    ASSERT_EQ(tundrix_sim::Run(first, {}), 0);
+    const engine::Json before = Game(dir + "/first.json");
+    int saves = 0;
+    for (const engine::Json& e : before.Find("events")->AsArray()) {
+        saves += e.Find("type")->AsString() == "field_saved";
+    }
+    ASSERT_GE(saves, 2) << "the fresh field and the refill were saved";
+
+    Options second = Quick(StartMode::Endless, 3, dir + "/second.json");
+    second.homeDir = home;
+    ASSERT_EQ(tundrix_sim::Run(second, {}), 0);
+    const engine::Json after = Game(dir + "/second.json");
+    EXPECT_EQ(after.Find("cameraRow")->AsNumber(), 1) << "one refill: one row up";
+    for (const engine::Json& e : after.Find("events")->AsArray()) {
+        EXPECT_NE(e.Find("type")->AsString(), "new_line") << "restored, not generated afresh";
+    }
+
+    // Every ball that rested when the first run ended is back (the saved field is the one
+    // of the refill, and nothing moved since the last chain settled).
+    const auto& was = before.Find("balls")->AsArray();
+    const auto& now = after.Find("balls")->AsArray();
+    int matched = 0;
+    for (const engine::Json& b : now) {
+        const auto& p = b.Find("position")->AsArray();
+        for (const engine::Json& w : was) {
+            const auto& q = w.Find("position")->AsArray();
+            if (w.Find("colour")->AsString() == b.Find("colour")->AsString() &&
+                std::abs(p[0].AsNumber() - q[0].AsNumber()) < 0.15 &&
+                std::abs(p[1].AsNumber() - q[1].AsNumber()) < 0.15) {
+                ++matched;
+                EXPECT_EQ(w.Find("base")->AsBool(), b.Find("base")->AsBool());
+                break;
+            }
+        }
+    }
+    EXPECT_GE(matched, static_cast<int>(now.size()) - 1)
+        << "restored balls stand where the first run left them";
+    EXPECT_GT(now.size(), 20u);
+}
+
+}  // namespace
