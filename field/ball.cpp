@@ -90,7 +90,13 @@ std::vector<engine::Ref<Ball>> BallJoints::Keys() const {
 
 // ---------------------------------------------------------------- Ball: properties
 
-Ball::Ball() = default;
+Ball::Ball() {
+    // The search buffers are made with the ball, so that a chain check or a base search in
+    // play does not reach for the heap.
+    ballsInChain.reserve(24);
+    path.reserve(16);
+    wavedBalls.reserve(24);
+}
 Ball::~Ball() = default;
 
 engine::Vec2 Ball::Pos() const {

@@ -251,6 +251,7 @@ Scene::~Scene() {
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    ++created_;
     SceneObject& obj = *objects_.back();
     obj.registryIndex_ = objects_.size() - 1;
     if (parent) obj.transform_.SetParent(parent, false);

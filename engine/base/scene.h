@@ -331,6 +331,8 @@ public:
     // Calls `fn` on every live object in creation order.
     void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
     std::size_t ObjectCount() const;
+    // Objects made since the scene began (a counter for measurements; never goes down).
+    std::uint64_t ObjectsCreated() const { return created_; }
 
     TimeState& Clock() { return time_; }
     const TimeState& Clock() const { return time_; }
@@ -384,6 +386,7 @@ private:
     std::deque<std::pair<int, std::function<void()>>> updateHooks_;
     int nextHook_ = 0;
     bool needsCompaction_ = false;
+    std::uint64_t created_ = 0;
     TimeState time_;
     RoutineScheduler routines_;
 };

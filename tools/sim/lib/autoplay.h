@@ -19,6 +19,8 @@ public:
     // Called before every frame; presses, holds and releases over three frames per shot.
     void BeforeFrame(engine::Engine& engine, int frame);
     int ShotsLeft() const { return left_; }
+    // A press, hold or release is under way.
+    bool Pressing() const { return phase_ != 0; }
 
 private:
     bool ChooseTarget(engine::Vec2& screen) const;

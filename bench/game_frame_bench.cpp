@@ -1,0 +1,133 @@
+// The cost of one frame of game logic and physics with a full Endless field while balls fly
+// and chains burst, and the heap allocations a frame makes in steady play. Drawing is left
+// out: it is measured by render_bench.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "core/journal.h"
+#include "engine/base/log.h"
+#include "engine/runtime/engine.h"
+#include "field/balls.h"
+#include "scene/game_scene.h"
+#include "tools/sim/lib/autoplay.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+struct Game {
+    std::string home;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<scene::GameScene> scene;
+    int frame = 0;
+
+    explicit Game(int rows) {
+        engine::Debug::SetQuiet(true);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tundrix-bench-XXXXXX").string();
+        home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+        engine::EngineConfig c;
+        c.headless = true;
+        c.fixedFrameTime = 1.0 / 60.0;
+        c.seed = 3;
+        c.drawEveryFrame = false;
+        c.audio = engine::AudioOutput::Silent;
+        c.tiltSensor = false;
+        c.persistentDataPath = home;
+        engine = std::make_unique<engine::Engine>(c);
+        scene::SceneOptions o;
+        o.startInPlay = true;
+        o.mode = Tundrix_Engine::GameMode::Endless;
+        o.art.pictures = false;
+        o.art.sounds = false;
+        scene = std::make_unique<scene::GameScene>(*engine, o);
+        // A full field: as many rows as the screen holds above the gun's reach.
+        Tundrix_Engine::Balls::i()->EndlessModeRows = rows;
+        Step();
+        scene->AfterFirstFrame();
+        for (int i = 0; i < 90; ++i) Step();
+    }
+    ~Game() {
+        scene.reset();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+    void Step() {
+        engine->RunFrame();
+        ++frame;
+    }
+};
+
+// Frames of play: a shot about every second, chains bursting, the field settling.
+void BM_EndlessFrame(benchmark::State& state) {
+    Game game(static_cast<int>(state.range(0)));
+    tundrix_sim::Autoplayer player(1 << 30, game.frame);
+    double physics = 0;
+    for (auto _ : state) {
+        player.BeforeFrame(*game.engine, game.frame);
+        game.Step();
+        physics += game.engine->LastFrame().physicsSteps;
+    }
+    state.counters["balls"] = static_cast<double>(Tundrix_Engine::Balls::i()->AllBalls().size());
+    state.counters["steps/frame"] = physics / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EndlessFrame)->Arg(14)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// Allocations per frame: frames in which nothing was made or destroyed and no input arrived
+// (the field hangs, a ball flies, particles play) against frames of a shot, a burst or an
+// effect.
+void BM_AllocationsPerFrame(benchmark::State& state) {
+    Game game(14);
+    tundrix_sim::Autoplayer player(1 << 30, game.frame);
+    long quietFrames = 0, quietAllocs = 0, busyFrames = 0, busyAllocs = 0;
+    for (auto _ : state) {
+        engine::Scene& scene = game.engine->GetScene();
+        const std::size_t objectsBefore = scene.ObjectCount();
+        const std::uint64_t createdBefore = scene.ObjectsCreated();
+        const std::size_t events = Tundrix_Engine::Journal::Entries().size();
+        const int shotsBefore = player.ShotsLeft();
+        const bool pressing = player.Pressing();
+        player.BeforeFrame(*game.engine, game.frame);
+        const long before = allocations.load();
+        game.Step();
+        const long made = allocations.load() - before;
+        const bool busy = scene.ObjectCount() != objectsBefore ||
+                          scene.ObjectsCreated() != createdBefore ||
+                          Tundrix_Engine::Journal::Entries().size() != events ||
+                          player.ShotsLeft() != shotsBefore || pressing || player.Pressing();
+        (busy ? busyFrames : quietFrames) += 1;
+        (busy ? busyAllocs : quietAllocs) += made;
+    }
+    state.counters["quiet frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs/quiet frame"] =
+        quietFrames ? static_cast<double>(quietAllocs) / static_cast<double>(quietFrames) : 0;
+    state.counters["busy frames"] = static_cast<double>(busyFrames);
+    state.counters["allocs/busy frame"] =
+        busyFrames ? static_cast<double>(busyAllocs) / static_cast<double>(busyFrames) : 0;
+}
+BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+}  // namespace
+
+BENCHMARK_MAIN();
