@@ -135,7 +135,7 @@ TEST(Catalog, EveryBallKindAndStateHasItsOwnSprite) {
 }
 
 TEST(Catalog, UnknownNamesGiveVisibleFallbacksAndOneLogLine) {
-    art::Catalog catalog({.threads = -1, .sounds = false});
+    art::Catalog catalog({.threads = -1});
     engine::LogCapture log;
     const engine::Sprite& a = catalog.Sprite("no_such_sprite");
     const engine::Sprite& b = catalog.Sprite("no_such_sprite");
@@ -150,6 +150,17 @@ TEST(Catalog, UnknownNamesGiveVisibleFallbacksAndOneLogLine) {
     EXPECT_FALSE(catalog.IsReady("no_such_sprite"));
     EXPECT_EQ(catalog.FindSpriteInfo("no_such_sprite"), nullptr);
     EXPECT_EQ(catalog.FindClipInfo("no_such_clip"), nullptr);
+}
+
+// A catalog made without pictures or sound (state-only runs) stands in for all of them on
+// purpose, without a log line per name.
+TEST(Catalog, LeftOutKindsFallBackQuietly) {
+    art::Catalog catalog({.threads = -1, .pictures = false, .sounds = false});
+    engine::LogCapture log;
+    EXPECT_EQ(catalog.SharedSprite(art::sprite::kBall)->Name(),
+              catalog.SharedSprite("missing")->Name());
+    EXPECT_TRUE(catalog.Clip(art::clip::kShot)->Empty());
+    EXPECT_EQ(log.Lines(), 0);
 }
 
 // Without workers nothing is made until asked; asking makes exactly that asset. With workers

@@ -1,0 +1,54 @@
+#include "engine/ui/button.h"
+
+#include "engine/base/time.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Button::OnCreate() {
+    UIElement::OnCreate();
+    Rect().SetPointerTarget(true);
+}
+
+void Button::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    if (!interactable_) pressed_ = false;
+}
+
+void Button::OnDisable() {
+    // A button hidden while held comes back unpressed.
+    pressed_ = false;
+    feedback_ = 1.0f;
+}
+
+void Button::Update() {
+    // Real time: buttons answer while the game is paused.
+    const float target = pressed_ ? pressedScale_ : 1.0f;
+    const float step =
+        std::fabs(1.0f - pressedScale_) / kFeedbackSeconds * Time::UnscaledDeltaTime();
+    if (feedback_ < target) {
+        feedback_ = std::min(target, feedback_ + step);
+    } else {
+        feedback_ = std::max(target, feedback_ - step);
+    }
+}
+
+void Button::OnPointerDown(const PointerEvent&) {
+    pressed_ = true;
+}
+
+void Button::OnPointerUp(const PointerEvent&, bool) {
+    pressed_ = false;
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+    OnClick.Raise();
+}
+
+void Button::OnPointerCancel() {
+    pressed_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// The desktop game service's own leaderboard screen: every board the service knows in tabs,
+// the all-time, weekly and daily spans, the best entries with the player's row highlighted
+// (and added below the list when it is not among them). Modal; closed with its close button
+// or the back key.
+#pragma once
+
+#include "engine/base/handle.h"
+#include "engine/base/scene.h"
+#include "platform/game_services.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::platform {
+
+class LocalGameServices;
+class LeaderboardScreen;
+
+// Runs the screen once a frame after the game's Updates; lives on the screen's canvas.
+class LeaderboardOverlay : public Component {
+  public:
+    void SetScreen(LeaderboardScreen* screen) { screen_ = screen; }
+
+  protected:
+    void LateUpdate() override;
+
+  private:
+    LeaderboardScreen* screen_ = nullptr;
+};
+
+class LeaderboardScreen {
+  public:
+    // Names the headless runner and tests find the controls by.
+    static constexpr const char* kCloseButton = "LeaderboardClose";
+    // Tabs are "LeaderboardBoard0".. and "LeaderboardSpan0".. (all time, week, today).
+    static std::string BoardTabName(int index);
+    static std::string SpanTabName(int index);
+    // The most rows listed before the player's own.
+    static constexpr int kTopRows = 10;
+
+    explicit LeaderboardScreen(LocalGameServices& services);
+    ~LeaderboardScreen();
+    LeaderboardScreen(const LeaderboardScreen&) = delete;
+    LeaderboardScreen& operator=(const LeaderboardScreen&) = delete;
+
+    // Builds the screen in the current scene (nothing without one), on the first board.
+    void Open();
+    // Takes it off the screen.
+    void Close();
+    bool IsOpen() const { return static_cast<bool>(root_); }
+
+    void SelectBoard(int index);
+    void SelectSpan(LeaderboardTimeSpan span);
+    int SelectedBoard() const { return board_; }
+    LeaderboardTimeSpan SelectedSpan() const { return span_; }
+    // The rows listed now, as shown (the player's row last when it is added below).
+    const std::vector<LeaderboardEntry>& ListedRows() const { return listed_; }
+
+    // The back key closes the screen.
+    void LateUpdate();
+
+  private:
+    void Build();
+    void Refresh();
+
+    LocalGameServices* services_;
+    Ref<SceneObject> root_;
+    Ref<SceneObject> list_;
+    std::vector<Ref<SceneObject>> boardTabs_;
+    std::vector<Ref<SceneObject>> spanTabs_;
+    int board_ = 0;
+    LeaderboardTimeSpan span_ = LeaderboardTimeSpan::AllTime;
+    std::vector<LeaderboardEntry> listed_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// "12 345": digits grouped by threes with a space, as every language of the game reads.
+std::string GroupDigits(std::int64_t value);
+
+}  // namespace engine::platform

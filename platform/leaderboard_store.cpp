@@ -1,0 +1,576 @@
+#include "platform/leaderboard_store.h"
+
+#include "engine/base/app.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace engine::platform {
+
+namespace {
+
+constexpr const char* kMemoryPath = ":memory:";
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
+// STRICT tables: a value is an integer and a date is a tick count, never a text that looks
+// like one.
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS players ("
+    "  id TEXT PRIMARY KEY NOT NULL,"
+    "  name TEXT NOT NULL,"
+    "  local INTEGER NOT NULL DEFAULT 0"
+    ") STRICT;"
+    "CREATE TABLE IF NOT EXISTS scores ("
+    "  id INTEGER PRIMARY KEY,"
+    "  board TEXT NOT NULL,"
+    "  player TEXT NOT NULL,"
+    "  value INTEGER NOT NULL,"
+    "  at INTEGER NOT NULL"
+    ") STRICT;"
+    "CREATE INDEX IF NOT EXISTS scores_by_board ON scores (board, player, at);"
+    "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL) STRICT;";
+
+// Each player's best row of the span (the earliest among equal values), ranked. ?1 board,
+// ?2 first tick of the span, ?3 the local player, ?4 1 for the social collection.
+constexpr const char* kRanked =
+    "WITH best AS ("
+    "  SELECT player, value, at,"
+    "         ROW_NUMBER() OVER (PARTITION BY player ORDER BY value DESC, at ASC) AS n"
+    "  FROM scores WHERE board = ?1 AND at >= ?2 AND (?4 = 0 OR player = ?3)"
+    "), ranked AS ("
+    "  SELECT b.player AS player, p.name AS name, b.value AS value, b.at AS at,"
+    "         RANK() OVER (ORDER BY b.value DESC) AS rank,"
+    "         ROW_NUMBER() OVER (ORDER BY b.value DESC, b.at ASC, b.player ASC) AS pos"
+    "  FROM best b JOIN players p ON p.id = b.player WHERE b.n = 1"
+    ") ";
+
+// The made-up players of a fresh install: a share of the board's seed range for their best,
+// its age in hours, and an older or newer lesser row so that the spans differ.
+struct SeedPlayer {
+    const char* id;
+    const char* name;
+    double share;
+    double bestAgeHours;
+    double otherShare;
+    double otherAgeHours;
+};
+constexpr SeedPlayer kSeedPlayers[] = {
+    {"seed-astrid", "Astrid", 0.94, 30 * 24, 0.71, 2 * 24},
+    {"seed-mateo", "Mateo", 0.83, 3 * 24, 0.52, 12 * 24},
+    {"seed-yuki", "Yuki", 0.72, 0.5, 0.60, 5 * 24},
+    {"seed-oskar", "Oskar", 0.61, 45 * 24, 0.33, 1.5},
+    {"seed-lena", "Lena", 0.50, 16 * 24, 0.41, 20 * 24},
+    {"seed-ravi", "Ravi", 0.38, 2, 0.25, 9 * 24},
+    {"seed-noor", "Noor", 0.27, 10 * 24, 0.18, 11 * 24},
+    {"seed-emil", "Emil", 0.15, 60 * 24, 0.09, 1},
+    {"seed-ines", "Inès", 0.45, 25 * 24, 0.22, 8 * 24},
+    {"seed-kai", "Kai", 0.33, 4 * 24, 0.12, 14 * 24},
+    {"seed-sofia", "Sofia", 0.21, 0.2, 0.11, 3 * 24},
+    {"seed-tomas", "Tomás", 0.06, 18 * 24, 0.04, 2 * 24},
+};
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsSuccess(int rc) {
+    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// One prepared statement, finalised on scope exit.
+class Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+    Statement(sqlite3* db, const std::string& sql) : Statement(db, sql.c_str()) {}
+    ~Statement() { sqlite3_finalize(s_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // The first failure of prepare or a bind, or SQLITE_OK.
+    int Status() const { return rc_; }
+    Statement& Bind(int index, std::string_view text) {
+        if (rc_ != SQLITE_OK) return *this;
+        if (text.size() > static_cast<std::size_t>(INT_MAX)) {
+            rc_ = SQLITE_TOOBIG;
+            return *this;
+        }
+        rc_ = sqlite3_bind_text(s_, index, text.empty() ? "" : text.data(),
+                                static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Statement& Bind(int index, std::int64_t v) {
+        if (rc_ == SQLITE_OK) rc_ = sqlite3_bind_int64(s_, index, v);
+        return *this;
+    }
+    // Steps once; SQLITE_ROW, SQLITE_DONE or the failure.
+    int Step() {
+        if (rc_ != SQLITE_OK) return rc_;
+        const int rc = sqlite3_step(s_);
+        if (!IsSuccess(rc)) rc_ = rc;
+        return rc;
+    }
+    // Steps to the end.
+    int Run() {
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW) rc = Step();
+        return rc;
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(s_, column); }
+    std::string Text(int column) const {
+        const unsigned char* t = sqlite3_column_text(s_, column);
+        return t ? std::string(reinterpret_cast<const char*>(t),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s_, column)))
+                 : std::string();
+    }
+
+  private:
+    sqlite3_stmt* s_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The first text of a statement that returns one row (pragmas).
+int QueryText(sqlite3* db, const char* sql, std::string& out) {
+    Statement s(db, sql);
+    const int rc = s.Step();
+    if (rc == SQLITE_ROW) out = s.Text(0);
+    return rc;
+}
+
+bool MoveOrRemove(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT) return true;
+    return std::remove(from.c_str()) == 0 || errno == ENOENT;
+}
+
+// Bytes of the UTF-8 sequence led by `lead`, or 0 for a byte that cannot lead one.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+LeaderboardEntry EntryFrom(const Statement& s) {
+    // Columns: player, name, value, at, rank, pos.
+    LeaderboardEntry e;
+    e.playerId = s.Text(0);
+    e.playerName = s.Text(1);
+    e.value = s.Int(2);
+    e.date = DateTime::FromTicks(s.Int(3));
+    e.rank = static_cast<int>(std::clamp<std::int64_t>(s.Int(4), 0, INT_MAX));
+    return e;
+}
+
+}  // namespace
+
+LeaderboardStore::LeaderboardStore(std::string path) : path_(std::move(path)) {
+    Open();
+}
+
+LeaderboardStore::~LeaderboardStore() {
+    Close();
+}
+
+std::string LeaderboardStore::CleanName(std::string_view name) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        std::size_t n = SequenceLength(lead);
+        bool valid = n > 0 && i + n <= name.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            valid = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+        }
+        if (!valid) {
+            ++i;  // a stray byte of a damaged text
+            continue;
+        }
+        const bool control = n == 1 && (lead < 0x20 || lead == 0x7F);
+        if (!control) {
+            if (out.size() + n > kMaxNameBytes) break;
+            out.append(name.substr(i, n));
+        }
+        i += n;
+    }
+    // Surrounding spaces would make two names look alike.
+    const std::size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos) return "Player";
+    out = out.substr(first, out.find_last_not_of(' ') - first + 1);
+    return out;
+}
+
+DateTime LeaderboardStore::SpanStart(LeaderboardTimeSpan span, DateTime now) {
+    switch (span) {
+        case LeaderboardTimeSpan::AllTime:
+            return DateTime::MinValue();
+        case LeaderboardTimeSpan::Weekly:
+            return now - TimeSpan(7 * TimeSpan::kTicksPerDay);
+        case LeaderboardTimeSpan::Daily:
+            return now.Date();
+    }
+    return DateTime::MinValue();
+}
+
+// ---- opening and recovery (the same approach as the preferences store)
+
+void LeaderboardStore::Open() {
+    if (path_ == kMemoryPath) {
+        OpenInMemory({});
+        return;
+    }
+    if (path_.empty()) {
+        OpenInMemory("no file name given");
+        return;
+    }
+    const std::string parent = std::filesystem::path(path_).parent_path().string();
+    if (!parent.empty()) CreateDirectories(parent);
+    std::string reason;
+    switch (TryOpen(path_.c_str(), reason)) {
+        case OpenResult::Ok:
+            return;
+        case OpenResult::Damaged:
+            Recover(reason);
+            return;
+        case OpenResult::Failed:
+            OpenInMemory(reason);
+            return;
+    }
+}
+
+LeaderboardStore::OpenResult LeaderboardStore::TryOpen(const char* file, std::string& reason) {
+    int rc = sqlite3_open_v2(file, &db_, kOpenFlags, nullptr);
+    auto fail = [&](const char* step) {
+        reason = std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        Close();
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+    };
+    if (rc != SQLITE_OK) return fail("open");
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    std::string check;
+    rc = QueryText(db_, "PRAGMA quick_check(1)", check);
+    if (rc != SQLITE_ROW) return fail("integrity check");
+    if (check != "ok") {
+        reason = "integrity check: " + check;
+        Close();
+        return OpenResult::Damaged;
+    }
+    const bool memory = std::strcmp(file, kMemoryPath) == 0;
+    if (!memory) {
+        std::string mode;
+        rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
+        if (IsDamage(rc)) return fail("journal mode");
+        rc = Exec(db_, "PRAGMA synchronous=NORMAL");
+        if (IsDamage(rc)) return fail("synchronous mode");
+    }
+    rc = Exec(db_, kSchema);
+    // Tables or an index of our names that do not fit ours: not our database.
+    if ((rc & 0xFF) == SQLITE_ERROR) rc = SQLITE_NOTADB;
+    if (rc != SQLITE_OK) return fail("schema");
+    // Tables of the same names without our columns: not our database.
+    Statement probe(db_,
+                    "SELECT p.id, p.name, p.local, s.board, s.player, s.value, s.at "
+                    "FROM players p, scores s LIMIT 0");
+    if (probe.Status() != SQLITE_OK) {
+        reason = std::string("schema: ") + sqlite3_errmsg(db_);
+        Close();
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+void LeaderboardStore::OpenInMemory(const std::string& reason) {
+    Close();
+    inMemory_ = true;
+    if (!reason.empty()) {
+        Debug::LogErrorf(
+            "leaderboards: cannot open \"%s\" (%s); scores are kept in memory until the "
+            "game quits",
+            path_.c_str(), reason.c_str());
+    }
+    std::string why;
+    if (TryOpen(kMemoryPath, why) != OpenResult::Ok) {
+        Debug::LogErrorf("leaderboards: cannot create a store in memory: %s", why.c_str());
+    }
+}
+
+void LeaderboardStore::Recover(const std::string& reason) {
+    Close();
+    std::string aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString();
+    for (int n = 2; FileExists(aside); ++n) {
+        aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString() + "-" + std::to_string(n);
+    }
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        OpenInMemory(reason + "; moving it aside failed: " + std::strerror(errno));
+        return;
+    }
+    // A stale -wal next to a fresh database would be replayed into it.
+    if (!MoveOrRemove(path_ + "-wal", aside + "-wal") ||
+        !MoveOrRemove(path_ + "-shm", aside + "-shm")) {
+        OpenInMemory(reason + "; its -wal/-shm files cannot be removed");
+        return;
+    }
+    Debug::LogErrorf(
+        "leaderboards: \"%s\" was damaged (%s); moved it to \"%s\" and started fresh "
+        "leaderboards",
+        path_.c_str(), reason.c_str(), aside.c_str());
+    std::string again;
+    if (TryOpen(path_.c_str(), again) != OpenResult::Ok) OpenInMemory(again);
+}
+
+void LeaderboardStore::Close() {
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+template <class Body>
+bool LeaderboardStore::Run(const char* what, Body&& body) {
+    for (int attempt = 0;; ++attempt) {
+        if (!db_) return false;
+        const int rc = body();
+        if (IsSuccess(rc)) return true;
+        if (IsDamage(rc) && attempt == 0 && !inMemory_) {
+            Recover(sqlite3_errmsg(db_));
+            continue;
+        }
+        Debug::LogWarningf("leaderboards: cannot %s: %s", what,
+                           db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        return false;
+    }
+}
+
+// ---- players
+
+std::string LeaderboardStore::LocalPlayerId(std::string_view name) {
+    std::string id;
+    Run("read the local player", [&] {
+        Statement s(db_, "SELECT id FROM players WHERE local = 1 ORDER BY rowid LIMIT 1");
+        const int rc = s.Step();
+        if (rc == SQLITE_ROW) id = s.Text(0);
+        return rc;
+    });
+    if (!id.empty()) return id;
+    // Unique per installation, so that two installations' rows could be told apart.
+    RandomState random(static_cast<std::uint64_t>(DateTime::Now().Ticks()) ^
+                       reinterpret_cast<std::uintptr_t>(this));
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "p%08x%08x", random.NextUInt(), random.NextUInt());
+    id = buf;
+    const std::string clean = CleanName(name);
+    const bool stored = Run("create the local player", [&] {
+        Statement s(db_, "INSERT INTO players (id, name, local) VALUES (?1, ?2, 1)");
+        s.Bind(1, id).Bind(2, clean);
+        return s.Run();
+    });
+    if (!stored) Debug::LogWarning("leaderboards: the local player lives in memory only");
+    return id;
+}
+
+bool LeaderboardStore::SetPlayerName(std::string_view playerId, std::string_view name) {
+    const std::string clean = CleanName(name);
+    return Run("rename a player", [&] {
+        Statement s(db_, "UPDATE players SET name = ?2 WHERE id = ?1");
+        s.Bind(1, playerId).Bind(2, clean);
+        return s.Run();
+    });
+}
+
+std::optional<std::string> LeaderboardStore::PlayerName(std::string_view playerId) {
+    std::optional<std::string> name;
+    Run("read a player", [&] {
+        Statement s(db_, "SELECT name FROM players WHERE id = ?1");
+        s.Bind(1, playerId);
+        const int rc = s.Step();
+        if (rc == SQLITE_ROW) name = s.Text(0);
+        return rc;
+    });
+    return name;
+}
+
+// ---- scores
+
+void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
+    if (board.id.empty() || board.id.size() > kMaxBoardIdBytes) return;
+    const std::int64_t low = std::min(board.seedLow, board.seedHigh);
+    const std::int64_t high = std::max(board.seedLow, board.seedHigh);
+    Run("seed a leaderboard", [&] {
+        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return rc;
+        auto step = [&]() -> int {
+            Statement mark(db_, "INSERT OR IGNORE INTO seeded (board) VALUES (?1)");
+            mark.Bind(1, board.id);
+            int r = mark.Run();
+            if (r != SQLITE_DONE) return r;
+            if (sqlite3_changes(db_) == 0) return SQLITE_DONE;  // seeded before
+            for (const SeedPlayer& p : kSeedPlayers) {
+                Statement player(db_, "INSERT OR IGNORE INTO players (id, name) VALUES (?1, ?2)");
+                player.Bind(1, std::string_view(p.id)).Bind(2, std::string_view(p.name));
+                r = player.Run();
+                if (r != SQLITE_DONE) return r;
+                for (int row = 0; row < 2; ++row) {
+                    const double share = row == 0 ? p.share : p.otherShare;
+                    const double age = row == 0 ? p.bestAgeHours : p.otherAgeHours;
+                    const auto value =
+                        low + static_cast<std::int64_t>(static_cast<double>(high - low) * share);
+                    Statement score(db_,
+                                    "INSERT INTO scores (board, player, value, at) "
+                                    "VALUES (?1, ?2, ?3, ?4)");
+                    score.Bind(1, board.id)
+                        .Bind(2, std::string_view(p.id))
+                        .Bind(3, value)
+                        .Bind(4, now.AddHours(-age).Ticks());
+                    r = score.Run();
+                    if (r != SQLITE_DONE) return r;
+                }
+            }
+            return SQLITE_DONE;
+        };
+        rc = step();
+        if (IsSuccess(rc)) {
+            rc = Exec(db_, "COMMIT");
+            if (rc == SQLITE_OK) return SQLITE_DONE;
+        }
+        Exec(db_, "ROLLBACK");
+        return rc;
+    });
+}
+
+bool LeaderboardStore::Report(std::string_view board, std::string_view playerId, std::int64_t value,
+                              DateTime at) {
+    if (board.empty() || board.size() > kMaxBoardIdBytes) {
+        Debug::LogWarning("leaderboards: a report names no usable leaderboard; dropped");
+        return false;
+    }
+    return Run("store a score", [&] {
+        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return rc;
+        auto step = [&]() -> int {
+            Statement insert(db_,
+                             "INSERT INTO scores (board, player, value, at) "
+                             "VALUES (?1, ?2, ?3, ?4)");
+            insert.Bind(1, board).Bind(2, playerId).Bind(3, value).Bind(4, at.Ticks());
+            int r = insert.Run();
+            if (r != SQLITE_DONE) return r;
+            // A row beaten by a later-or-equal row of the same player is never a best in
+            // any span again: the other row is in every span this one is in.
+            Statement beaten(db_,
+                             "DELETE FROM scores WHERE board = ?1 AND player = ?2 AND EXISTS ("
+                             "  SELECT 1 FROM scores s WHERE s.board = scores.board"
+                             "  AND s.player = scores.player AND s.value > scores.value"
+                             "  AND s.at >= scores.at)");
+            beaten.Bind(1, board).Bind(2, playerId);
+            r = beaten.Run();
+            if (r != SQLITE_DONE) return r;
+            // What is left falls in value as it gets newer; a long decline is cut from the
+            // oldest end, keeping the all-time best.
+            Statement cap(db_,
+                          "DELETE FROM scores WHERE id IN ("
+                          "  SELECT id FROM scores WHERE board = ?1 AND player = ?2"
+                          "  ORDER BY at DESC, id DESC LIMIT -1 OFFSET ?3)"
+                          "AND id <> (SELECT id FROM scores WHERE board = ?1 AND player = ?2"
+                          "  ORDER BY value DESC, at ASC LIMIT 1)");
+            cap.Bind(1, board).Bind(2, playerId).Bind(3, std::int64_t{kMaxRowsPerPlayer - 1});
+            return cap.Run();
+        };
+        rc = step();
+        if (IsSuccess(rc)) {
+            rc = Exec(db_, "COMMIT");
+            if (rc == SQLITE_OK) return SQLITE_DONE;
+        }
+        Exec(db_, "ROLLBACK");
+        return rc;
+    });
+}
+
+ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view playerId,
+                                    DateTime now) {
+    ScoreResult result;
+    result.query = query;
+    result.query.rowCount = std::clamp(query.rowCount, 1, kMaxLeaderboardRows);
+    const int count = result.query.rowCount;
+    const std::int64_t start = SpanStart(query.timeSpan, now).Ticks();
+    const std::int64_t social = query.collection == LeaderboardCollection::Social ? 1 : 0;
+
+    result.success = Run("read a leaderboard", [&] {
+        result.rows.clear();
+        result.playerEntry.reset();
+        result.totalEntries = 0;
+        // The local player's place and the number of entries.
+        std::int64_t playerPos = 0;
+        Statement own(db_, std::string(kRanked) +
+                               "SELECT player, name, value, at, rank, pos,"
+                               "  (SELECT COUNT(*) FROM ranked) FROM ranked WHERE player = ?3");
+        own.Bind(1, query.leaderboardId).Bind(2, start).Bind(3, playerId).Bind(4, social);
+        int rc = own.Step();
+        if (rc == SQLITE_ROW) {
+            result.playerEntry = EntryFrom(own);
+            playerPos = own.Int(5);
+            result.totalEntries = static_cast<int>(std::min<std::int64_t>(own.Int(6), INT_MAX));
+        } else if (rc != SQLITE_DONE) {
+            return rc;
+        }
+        if (!result.playerEntry) {
+            Statement total(db_, std::string(kRanked) + "SELECT COUNT(*) FROM ranked");
+            total.Bind(1, query.leaderboardId).Bind(2, start).Bind(3, playerId).Bind(4, social);
+            rc = total.Step();
+            if (rc != SQLITE_ROW) return rc;
+            result.totalEntries = static_cast<int>(std::min<std::int64_t>(total.Int(0), INT_MAX));
+        }
+
+        std::int64_t first = 1;
+        if (query.start == LeaderboardStart::PlayerCentered) {
+            // Nothing to centre on: a phone service answers no rows too.
+            if (!result.playerEntry) return SQLITE_DONE;
+            first = playerPos - (count - 1) / 2;
+            first = std::min<std::int64_t>(first, result.totalEntries - count + 1);
+            first = std::max<std::int64_t>(first, 1);
+        }
+        Statement rows(db_, std::string(kRanked) +
+                                "SELECT player, name, value, at, rank, pos FROM ranked "
+                                "WHERE pos >= ?5 ORDER BY pos LIMIT ?6");
+        rows.Bind(1, query.leaderboardId)
+            .Bind(2, start)
+            .Bind(3, playerId)
+            .Bind(4, social)
+            .Bind(5, first)
+            .Bind(6, std::int64_t{count});
+        while ((rc = rows.Step()) == SQLITE_ROW) result.rows.push_back(EntryFrom(rows));
+        return rc;
+    });
+    if (!result.success) {
+        result.error = "the leaderboard database cannot be read";
+        result.rows.clear();
+        result.playerEntry.reset();
+        result.totalEntries = 0;
+    }
+    return result;
+}
+
+int LeaderboardStore::RowCount(std::string_view board) {
+    int n = 0;
+    Run("count rows", [&] {
+        Statement s(db_, "SELECT COUNT(*) FROM scores WHERE board = ?1");
+        s.Bind(1, board);
+        const int rc = s.Step();
+        if (rc == SQLITE_ROW) n = static_cast<int>(s.Int(0));
+        return rc;
+    });
+    return n;
+}
+
+}  // namespace engine::platform

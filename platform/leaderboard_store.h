@@ -1,0 +1,100 @@
+// The desktop leaderboards: a SQLite database of players and of every reported score as a
+// timestamped row. Bests and ranks are computed by SQL over the rows of the asked time span:
+//   all time  every row;
+//   weekly    rows of the last 7 × 24 hours (a rolling week: it never empties at once);
+//   daily     rows since the local midnight that began today (what players call "today").
+// Rows stamped in the future (the clock was set back) count in every span. Higher is better;
+// equal bests share a rank (competition ranking 1, 2, 2, 4) and are listed in the order the
+// value was first reached, then by player id.
+//
+// Sizes are bounded: a row that another row of the same player beats and outlives can never
+// be a best again and is deleted on the next report, and a player keeps at most
+// kMaxRowsPerPlayer rows per board. A damaged database file is moved aside and a fresh one
+// made; when no file can be opened the store lives in memory until the game quits.
+//
+// Game thread only.
+#pragma once
+
+#include "engine/base/clock.h"
+#include "platform/game_services.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine::platform {
+
+// A leaderboard the desktop service knows: reports to other identifiers are refused like a
+// phone service refuses them. The seed range gives the made-up local players plausible
+// values on a fresh install.
+struct LeaderboardInfo {
+    std::string id;
+    std::string title;
+    std::int64_t seedLow = 100;
+    std::int64_t seedHigh = 5000;
+};
+
+class LeaderboardStore {
+  public:
+    static constexpr int kMaxRowsPerPlayer = 200;
+    static constexpr std::size_t kMaxNameBytes = 32;
+    static constexpr std::size_t kMaxBoardIdBytes = 128;
+
+    // Opens or creates the database at `path` (parent folders made); ":memory:" keeps it in
+    // memory.
+    explicit LeaderboardStore(std::string path);
+    ~LeaderboardStore();
+    LeaderboardStore(const LeaderboardStore&) = delete;
+    LeaderboardStore& operator=(const LeaderboardStore&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // The data lives in memory (asked for, or no file could be opened).
+    bool InMemory() const { return inMemory_; }
+
+    // The id of the local player profile, made once (with `name`) on first use.
+    std::string LocalPlayerId(std::string_view name);
+    // Renames a player; the name is cleaned (control characters dropped, at most
+    // kMaxNameBytes of UTF-8, "Player" when nothing is left).
+    bool SetPlayerName(std::string_view playerId, std::string_view name);
+    std::optional<std::string> PlayerName(std::string_view playerId);
+
+    // Adds the made-up players' rows to `board` unless it was seeded before; their dates are
+    // spread over the last weeks before `now`.
+    void Seed(const LeaderboardInfo& board, DateTime now);
+
+    // Stores a row; false (logged) when it could not be written.
+    bool Report(std::string_view board, std::string_view playerId, std::int64_t value, DateTime at);
+    // The answer to `query` for `playerId` at `now`. `success` is false only when the
+    // database could not be read.
+    ScoreResult Query(const ScoreQuery& query, std::string_view playerId, DateTime now);
+
+    // Rows stored for `board` (all players).
+    int RowCount(std::string_view board);
+
+    // The cleaned form of a display name (see SetPlayerName).
+    static std::string CleanName(std::string_view name);
+    // The first tick of `span` at `now`.
+    static DateTime SpanStart(LeaderboardTimeSpan span, DateTime now);
+
+  private:
+    enum class OpenResult { Ok, Damaged, Failed };
+    void Open();
+    OpenResult TryOpen(const char* file, std::string& reason);
+    void Recover(const std::string& reason);
+    void OpenInMemory(const std::string& reason);
+    void Close();
+    // Runs `body` (returns a SQLite result code); a damaged file is replaced and the body run
+    // once more. Other failures are logged with `what`. True on success.
+    template <class Body>
+    bool Run(const char* what, Body&& body);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    bool inMemory_ = false;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,139 @@
+#include "platform/platform_text.h"
+
+#include "engine/base/app.h"
+
+#include <array>
+#include <cstddef>
+
+namespace engine::platform {
+
+namespace {
+
+enum Lang : std::size_t { kEn, kFr, kDe, kIt, kRu, kEs, kLangCount };
+
+using Row = std::array<std::string_view, kLangCount>;
+
+constexpr std::array<Row, static_cast<std::size_t>(TextId::kCount)> kTexts = {{
+    // CopiedToClipboard
+    {"Copied to clipboard", "Copié dans le presse-papiers", "In die Zwischenablage kopiert",
+     "Copiato negli appunti", "Скопировано в буфер обмена", "Copiado al portapapeles"},
+    // CopyFailed
+    {"Could not copy to the clipboard", "Impossible de copier dans le presse-papiers",
+     "Kopieren in die Zwischenablage fehlgeschlagen", "Impossibile copiare negli appunti",
+     "Не удалось скопировать в буфер обмена", "No se pudo copiar al portapapeles"},
+    // AdBadge
+    {"AD", "PUB", "ANZEIGE", "ANNUNCIO", "РЕКЛАМА", "ANUNCIO"},
+    // Close
+    {"Close", "Fermer", "Schließen", "Chiudi", "Закрыть", "Cerrar"},
+    // RewardIn
+    {"Reward in {0} s", "Récompense dans {0} s", "Belohnung in {0} s", "Premio tra {0} s",
+     "Награда через {0} с", "Recompensa en {0} s"},
+    // WatchToEnd
+    {"Watch to the end to get your reward", "Regardez jusqu'au bout pour votre récompense",
+     "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Guarda fino alla fine per il premio",
+     "Досмотрите до конца, чтобы получить награду", "Mira hasta el final para recibir el premio"},
+    // HousePromotion
+    {"A Tundrix promotion", "Une promotion Tundrix", "Eine Tundrix-Aktion",
+     "Una promozione Tundrix", "Акция Tundrix", "Una promoción de Tundrix"},
+    // Leaderboards
+    {"Leaderboards", "Classements", "Bestenlisten", "Classifiche", "Рекорды", "Clasificaciones"},
+    // AllTime
+    {"All time", "Toujours", "Gesamt", "Sempre", "Всё время", "Siempre"},
+    // ThisWeek
+    {"This week", "Semaine", "Woche", "Settimana", "Неделя", "Semana"},
+    // Today
+    {"Today", "Aujourd'hui", "Heute", "Oggi", "Сегодня", "Hoy"},
+    // NoEntries
+    {"No entries yet", "Pas encore de résultats", "Noch keine Einträge", "Ancora nessun risultato",
+     "Пока нет результатов", "Todavía no hay resultados"},
+    // PlayerLine
+    {"Playing as {0}", "Joueur : {0}", "Spieler: {0}", "Giocatore: {0}", "Игрок: {0}",
+     "Jugador: {0}"},
+}};
+
+constexpr int kCreativeCount = 4;
+constexpr std::array<std::array<Row, 2>, kCreativeCount> kCreatives = {{
+    {{{"More levels every week!", "Nouveaux niveaux chaque semaine !", "Jede Woche neue Level!",
+       "Nuovi livelli ogni settimana!", "Новые уровни каждую неделю!",
+       "¡Niveles nuevos cada semana!"},
+      {"Fresh puzzle packs for Gold players", "Des packs inédits pour les joueurs Gold",
+       "Neue Rätselpakete für Gold-Spieler", "Pacchetti inediti per i giocatori Gold",
+       "Свежие наборы головоломок для Gold", "Paquetes nuevos para jugadores Gold"}}},
+    {{{"No breaks. All the fun.", "Sans pause. Que du plaisir.", "Keine Pausen. Nur Spaß.",
+       "Niente pause. Solo divertimento.", "Без пауз. Только игра.",
+       "Sin pausas. Toda la diversión."},
+      {"Play without ads with Tundrix Gold", "Jouez sans publicité avec Tundrix Gold",
+       "Ohne Werbung spielen mit Tundrix Gold", "Gioca senza pubblicità con Tundrix Gold",
+       "Играйте без рекламы с Tundrix Gold", "Juega sin anuncios con Tundrix Gold"}}},
+    {{{"A gift every day", "Un cadeau chaque jour", "Jeden Tag ein Geschenk",
+       "Un regalo ogni giorno", "Подарок каждый день", "Un regalo cada día"},
+      {"Gold members get double daily gifts", "Les membres Gold reçoivent le double",
+       "Gold-Mitglieder bekommen doppelt so viel", "I membri Gold ricevono il doppio",
+       "Участники Gold получают вдвое больше", "Los miembros Gold reciben el doble"}}},
+    {{{"Beat your friends' records", "Battez les records de vos amis",
+       "Schlag die Rekorde deiner Freunde", "Batti i record dei tuoi amici",
+       "Побейте рекорды друзей", "Supera los récords de tus amigos"},
+      {"Climb the weekly leaderboards", "Grimpez dans le classement de la semaine",
+       "Steig in der Wochenwertung auf", "Scala la classifica settimanale",
+       "Поднимайтесь в недельном рейтинге", "Sube en la clasificación semanal"}}},
+}};
+
+std::optional<int> gOverride;
+
+Lang LangOf(int language) {
+    switch (static_cast<SystemLanguage>(language)) {
+        case SystemLanguage::French:
+            return kFr;
+        case SystemLanguage::German:
+            return kDe;
+        case SystemLanguage::Italian:
+            return kIt;
+        case SystemLanguage::Russian:
+            return kRu;
+        case SystemLanguage::Spanish:
+            return kEs;
+        default:
+            return kEn;
+    }
+}
+
+Lang Current() {
+    return LangOf(gOverride ? *gOverride : Application::SystemLanguage());
+}
+
+}  // namespace
+
+std::string_view Text(TextId id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (i >= kTexts.size()) return {};
+    return kTexts[i][Current()];
+}
+
+std::string_view CreativeText(int creative, CreativeLine line) {
+    const int n = ((creative % kCreativeCount) + kCreativeCount) % kCreativeCount;
+    return kCreatives[static_cast<std::size_t>(n)][static_cast<std::size_t>(line)][Current()];
+}
+
+std::string Format(std::string_view pattern, std::string_view value) {
+    std::string out(pattern);
+    const std::size_t at = out.find("{0}");
+    if (at != std::string::npos) out.replace(at, 3, value);
+    return out;
+}
+
+void SetTextLanguage(std::optional<int> language) {
+    gOverride = language;
+}
+
+int TextLanguage() {
+    static constexpr SystemLanguage kLanguages[kLangCount] = {
+        SystemLanguage::English, SystemLanguage::French,  SystemLanguage::German,
+        SystemLanguage::Italian, SystemLanguage::Russian, SystemLanguage::Spanish};
+    return static_cast<int>(kLanguages[Current()]);
+}
+
+bool TextLanguageIsCyrillic() {
+    return Current() == kRu;
+}
+
+}  // namespace engine::platform
