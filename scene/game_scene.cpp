@@ -214,7 +214,7 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     rig.controller = &o.AddComponent<CameraController>();
 
     SceneObject& camObj = scene.CreateObject("Camera", &o.GetTransform());
-    camObj.GetTransform().SetLocalPosition({0, 0, -15});
+    camObj.GetTransform().SetLocalPosition({0, cv.localY, -15});
     auto& cam = camObj.AddComponent<engine::Camera>();
     cam.SetFieldOfView(cv.fieldOfView);
     cam.SetClipPlanes(cv.nearClip, cv.farClip);
@@ -236,10 +236,11 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
 
     // The vignette stands 1.4 units in front of the field plane, where its scale is fitted to
     // the view (in both modes: the camera's distance changes, the vignette's depth from the
-    // camera follows); its sprite is 4 units across so that the fitted scale covers the view.
+    // camera follows), level with the camera; its sprite is a little over 4 units across so
+    // that the fitted scale (which the camera's height trims a little) still covers the view.
     SceneObject& v = scene.CreateObject("Vignette", &o.GetTransform());
-    v.GetTransform().SetLocalPosition({0, 0, -1.4f});
-    AddSprite(v, art, sprite::kVignette, {4, 4}, 50);
+    v.GetTransform().SetLocalPosition({0, cv.localY, -1.4f});
+    AddSprite(v, art, sprite::kVignette, {4.4f, 4.6f}, 50);
     rig.vignette = &v;
 
     SceneObject& top = scene.CreateObject("TopWall", &o.GetTransform());

@@ -24,6 +24,10 @@ struct Camera {
     float nearClip = 0.3f;
     float farClip = 100.0f;
     float rigZ = 0;  // the rig stands on the field plane; the camera sits behind it
+    // The camera's height in the rig. The gun stands as far below the rig as the view's
+    // top edge is above it, so lowering the camera lifts the gun off the screen's edge by
+    // twice as much: the waiting row shows whole.
+    float localY = -0.6f;
     float shakeAmount = 0.7f;
 };
 
