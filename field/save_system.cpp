@@ -2,7 +2,7 @@
 
 #include "engine/base/app.h"
 #include "engine/base/log.h"
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_view.h"
@@ -16,7 +16,7 @@ namespace Tundrix_Engine {
 namespace {
 
 namespace nrbf = engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 std::string S(std::string_view v) {
     return std::string(v);

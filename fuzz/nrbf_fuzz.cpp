@@ -1,7 +1,7 @@
 // Fuzzes the stream reader the way the game uses it (its limits and allow list). Anything it
 // accepts must write back, read again and write to the same bytes; the typed views and the
 // game's record mappings must cope with whatever the graph holds.
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_view.h"
 #include "engine/serialization/nrbf_writer.h"
@@ -52,7 +52,7 @@ void Walk(const Graph& g) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const NrbfReader reader(game::FileLimits(), game::FileAllowList());
+    static const NrbfReader reader(Tundrix_Engine::files::FileLimits(), Tundrix_Engine::files::FileAllowList());
     auto graph = reader.Read(std::span<const std::uint8_t>(data, size));
     if (!graph) {
         if (graph.Error().empty()) Fail("refused without a message", "");

@@ -1,7 +1,7 @@
 // Writes the fuzzer's seed corpus: small valid streams of the game's records and of the
 // record kinds they do not use, all named with the game's classes so that the fuzzer's
 // allow list accepts them. Usage: nrbf_seeds <directory>
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "tests/serialization/game_records.h"
 
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 bool Save(const std::string& dir, const char* name, const Graph& g) {
     auto bytes = NrbfWriter(WriteOptions{3}).Write(g);

@@ -3,7 +3,7 @@
 #include "data/game_data.h"
 #include "engine/base/app.h"
 #include "engine/base/log.h"
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_view.h"
@@ -18,7 +18,7 @@ namespace Tundrix_Engine {
 namespace {
 
 namespace nrbf = engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 static_assert(static_cast<std::size_t>(Level::CELLS) == names::kLevelCells,
               "a level file holds one element per cell");

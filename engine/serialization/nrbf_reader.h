@@ -19,7 +19,7 @@
 namespace engine::nrbf {
 
 // Bounds on what a stream may contain. The defaults suit general use; the game's files use
-// tighter ones (see game_files.h).
+// tighter ones (core/game_files.h has the game's).
 struct ReadLimits {
     // Largest accepted input.
     std::size_t maxInputBytes = std::size_t{16} << 20;

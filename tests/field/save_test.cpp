@@ -1,7 +1,7 @@
 // Saved fields: the record's file form, what a save holds, restoring in each mode, and the
 // refusal of damaged, truncated, foreign and misplaced files.
 #include "engine/base/log.h"
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "field/save_system.h"
@@ -19,7 +19,7 @@ namespace field_test {
 namespace {
 
 namespace nrbf = engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 using SaveWorld = FieldWorld;
 

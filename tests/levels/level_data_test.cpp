@@ -2,7 +2,7 @@
 // input it must refuse without crashing.
 #include "engine/base/log.h"
 #include "engine/base/random.h"
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
@@ -18,7 +18,7 @@ namespace Tundrix_Engine {
 namespace {
 
 namespace nrbf = engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 std::string S(std::string_view v) {
     return std::string(v);

@@ -3,7 +3,7 @@
 // the fuzzer's seed tool.
 #pragma once
 
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_view.h"
 
@@ -16,7 +16,7 @@
 namespace records {
 
 namespace nrbf = engine::nrbf;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 struct Ball {
     std::int32_t type = 0;

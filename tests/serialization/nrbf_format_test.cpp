@@ -1,6 +1,6 @@
 // The stream layout, byte by byte: what the writer produces for the game's records, and that
 // the reader accepts the other layouts the format allows for the same graph.
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "tests/serialization/game_records.h"
@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine::nrbf;
 using namespace stream_bytes;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 records::Field SmallField() {
     records::Field f;

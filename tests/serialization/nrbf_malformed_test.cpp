@@ -1,6 +1,6 @@
 // Damaged and hostile streams: each must be refused with a message that says what is wrong,
 // without crashing or allocating what the stream merely claims.
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "tests/serialization/game_records.h"
@@ -12,7 +12,7 @@ namespace {
 
 using namespace engine::nrbf;
 using namespace stream_bytes;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 records::Field TwoBallField() {
     records::Field f;

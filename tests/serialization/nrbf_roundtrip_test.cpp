@@ -1,6 +1,6 @@
 // Graphs written and read back: the game's two records, every primitive type, and the
 // writer's refusals of graphs it could not write faithfully.
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "tests/serialization/game_records.h"
@@ -17,7 +17,7 @@ namespace {
 
 using namespace engine::nrbf;
 using namespace stream_bytes;
-namespace names = engine::nrbf::game;
+namespace names = Tundrix_Engine::files;
 
 std::size_t Occurrences(const Bytes& b, std::string_view text) {
     std::size_t n = 0;

@@ -1,7 +1,7 @@
 // Writing stream bytes by hand in tests, and the readers the tests use.
 #pragma once
 
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
 
@@ -61,7 +61,7 @@ class Stream {
     Stream& Header(std::int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
     // BinaryLibrary with the game's library name.
     Stream& Library(std::int32_t id = 2) {
-        return U8(12).I32(id).Str(engine::nrbf::game::kLibrary);
+        return U8(12).I32(id).Str(Tundrix_Engine::files::kLibrary);
     }
     // ClassWithMembersAndTypes of one member `value__` Int32: a boxed enum, then its value.
     Stream& Enum(std::int32_t id, std::string_view type, std::int32_t value, std::int32_t lib = 2) {
@@ -82,8 +82,8 @@ inline std::size_t Find(const Bytes& b, std::string_view text) {
 
 // A reader with the game's limits and allow list.
 inline const engine::nrbf::NrbfReader& GameReader() {
-    static const engine::nrbf::NrbfReader reader(engine::nrbf::game::FileLimits(),
-                                                 engine::nrbf::game::FileAllowList());
+    static const engine::nrbf::NrbfReader reader(Tundrix_Engine::files::FileLimits(),
+                                                 Tundrix_Engine::files::FileAllowList());
     return reader;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/base/math.h"
 #include "engine/base/random.h"
 #include "engine/render/image.h"
-#include "engine/serialization/game_files.h"
+#include "core/game_files.h"
 #include "levels/level.h"
 #include "levels/level_text.h"
 

@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
-namespace engine::nrbf::game {
+namespace Tundrix_Engine::files {
+
+using engine::nrbf::AllowList;
+using engine::nrbf::ReadLimits;
 
 // The library (assembly) every class of the game's files belongs to.
 inline constexpr std::string_view kLibrary =
@@ -74,4 +77,4 @@ inline AllowList FileAllowList() {
     return allow;
 }
 
-}  // namespace engine::nrbf::game
+}  // namespace Tundrix_Engine::files
