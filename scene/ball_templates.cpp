@@ -24,7 +24,8 @@ engine::Template<Ball> BallTemplate(const char* name, const art::Catalog& art,
                                     std::string_view spriteName) {
     const scene_values::BallBody v;
     engine::SpritePtr look = art.SharedSprite(spriteName);
-    return engine::Template<Ball>(name, [v, look](engine::SceneObject& o) {
+    engine::SpritePtr gloss = art.SharedSprite(sprite::kBallGloss);
+    return engine::Template<Ball>(name, [v, look, gloss](engine::SceneObject& o) {
         o.SetTag(scene_values::kBallTag);
         o.SetLayer(scene_values::kBallsLayer);
         auto& body = o.AddComponent<engine::Rigidbody2D>();
@@ -38,6 +39,12 @@ engine::Template<Ball> BallTemplate(const char* name, const art::Catalog& art,
         auto& renderer = o.AddComponent<engine::SpriteRenderer>();
         renderer.SetSprite(look);
         renderer.SetSize({v.drawSize, v.drawSize});
+        // A tint only darkens: the white highlight is a second sprite drawn over the ball.
+        engine::SceneObject& shine = o.GetScene().CreateObject("Gloss", &o.GetTransform());
+        auto& highlight = shine.AddComponent<engine::SpriteRenderer>();
+        highlight.SetSprite(gloss);
+        highlight.SetSize({v.drawSize, v.drawSize});
+        highlight.SetSortingOrder(1);
         auto& ball = o.AddComponent<T>();
         ball.BallCollider = collider;
     });
