@@ -131,6 +131,9 @@ Walls& BuildWalls(engine::Scene& scene, engine::Transform& rig, const art::Catal
     mirror.SetTag(scene_values::kMirrorTag);
     mirror.SetLayer(scene_values::kMirrorLayer);
     walls.ReflectedWallCollider = mirror.AddComponent<engine::EdgeCollider2D>();
+    // Fitted now as well as at every level start, so the walls frame the view from the
+    // first frame (the menus show the empty field behind them).
+    walls.CorrectWalls();
     return walls;
 }
 
