@@ -18,7 +18,8 @@ TEST(SimOptions, ParsesAndRefuses) {
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frames", "0"}, {"--frames", "ten"}, {"--seed"}, {"--bogus", "1"}, {"stray"},
-        {"--seed", "-3"}, {"--mode", "arcade"}, {"--level", "0"}, {"--home", ""}};
+        {"--seed", "-3"}, {"--mode", "arcade"}, {"--level", "0"}, {"--home", ""},
+        {"--size", "540"}, {"--size", "10x10"}, {"--autoplay", "-1"}};
     for (const auto& args : bad) {
         EXPECT_TRUE(std::holds_alternative<ParseError>(ParseOptions(args))) << args[0];
     }

@@ -23,6 +23,7 @@ std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
            "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--quick]\n"
+           "                   [--color-blind] [--size WxH]\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
@@ -42,6 +43,8 @@ std::string Usage() {
            "  --autoplay N      a built-in player fires N shots, each at the largest group of\n"
            "                    its ball's colour it can see\n"
            "  --quick           make no pictures or sounds (a state dump is all that is wanted)\n"
+           "  --color-blind     the colour-blind ball style (colour figures)\n"
+           "  --size WxH        the screen in pixels (default 540x960)\n"
            "  --home DIR        the persistent data folder (preferences, saved fields); a fresh\n"
            "                    temporary one when not given, so a second run given the same\n"
            "                    --home resumes the first\n";
@@ -57,6 +60,10 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         }
         if (a == "--quick") {
             o.quick = true;
+            continue;
+        }
+        if (a == "--color-blind") {
+            o.colorBlind = true;
             continue;
         }
         if (a.rfind("--", 0) != 0) return ParseError{"unexpected argument '" + a + "'"};
@@ -89,6 +96,12 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         } else if (a == "--data-dir") {
             if (v.empty()) return ParseError{"--data-dir needs a folder"};
             o.dataDir = v;
+        } else if (a == "--size") {
+            const auto x = v.find('x');
+            if (x == std::string::npos || !ParseInteger(v.substr(0, x), o.width) ||
+                !ParseInteger(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
+                o.width > 4096 || o.height > 4096)
+                return ParseError{"--size needs WIDTHxHEIGHT in pixels (64..4096), not '" + v + "'"};
         } else if (a == "--autoplay") {
             if (!ParseInteger(v, o.autoplay) || o.autoplay < 0)
                 return ParseError{"--autoplay needs a whole number of shots, not '" + v + "'"};

@@ -30,6 +30,10 @@ struct Options {
     int autoplay = 0;
     // Skip making pictures and sounds: for runs that only need the state dump.
     bool quick = false;
+    // The colour-blind ball style (colour figures instead of tints).
+    bool colorBlind = false;
+    // The screen's size in pixels (a portrait 9:16 screen by default).
+    int width = 540, height = 960;
     bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include "core/journal.h"
 #include "effects/camera_controller.h"
 #include "engine/runtime/engine.h"
+#include "data/game_data.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
 #include "levels/level.h"
@@ -169,6 +170,8 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
     config.audio = engine::AudioOutput::Silent;
     if (!options.dataDir.empty()) config.dataPath = options.dataDir;
     config.persistentDataPath = home;
+    config.width = options.width;
+    config.height = options.height;
     config.memoryPreferences = false;
     Tundrix_Engine::Journal::SetEnabled(true);
     Tundrix_Engine::Journal::Clear();
@@ -185,6 +188,7 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
         sceneOptions.art.music = false;
     }
     scene::GameScene game(engine, sceneOptions);
+    if (options.colorBlind) Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
 
     // Aims become three pointer events (press, hold, release) on consecutive frames.
     struct Due {
