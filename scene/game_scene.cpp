@@ -11,11 +11,13 @@
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
+#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/canvas.h"
 #include "field/balls.h"
 #include "field/sprites.h"
 #include "gun/balls_gun.h"
@@ -24,6 +26,7 @@
 #include "levels/level.h"
 #include "levels/walls.h"
 #include "scene/templates.h"
+#include "scene/ui_skin.h"
 #include "scene/values.h"
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
@@ -257,13 +260,16 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
 template <class T>
 engine::Ref<T> MakeMenu(engine::Scene& scene, SceneObject& parent, const char* name) {
     SceneObject& o = scene.CreateObject(name, &parent.GetTransform());
+    // Every screen covers the whole canvas, so that its parts can anchor to the screen's edges.
+    UiSkin::FillScreen(o);
     auto& menu = o.AddComponent<T>();
     o.SetActive(false);
     return engine::Ref<T>(menu);
 }
 
-UIManager& BuildInterface(engine::Scene& scene) {
+UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin) {
     SceneObject& o = scene.CreateObject("UI");
+    o.AddComponent<engine::Canvas>();
     auto& ui = o.AddComponent<UIManager>();
     ui.Main = MakeMenu<MainMenu>(scene, o, "MainMenu");
     ui.Info = MakeMenu<InfoMenu>(scene, o, "InfoMenu");
@@ -280,6 +286,8 @@ UIManager& BuildInterface(engine::Scene& scene) {
         m->ShowDuration = 0.3f;
         m->HideDuration = 0.3f;
     }
+    skin.Apply(ui, o);
+    skin.MakeFinger(scene);
     return ui;
 }
 
@@ -312,12 +320,18 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     ResetClassState();
     RegisterLayers(engine.Physics());
 
+    // First, so that the platform's pump delivers its callbacks before anything calls it.
+    BuildServices(scene, options.services);
+    if (options.startInPlay) {
+        // A run that starts straight in play has no use for the sign-in offer over the field.
+        if (auto* prefs = engine::Preferences::Current(); prefs && !prefs->HasKey("LoginSuggested"))
+            prefs->SetInt("LoginSuggested", 1);
+    }
+
     SceneObject& managers = scene.CreateObject("Managers");
     managers.AddComponent<GameData>();
     managers.AddComponent<Levels>();
     BuildSprites(managers.AddComponent<Sprites>(), art);
-    managers.AddComponent<PlayGameServiceManager>();
-    managers.AddComponent<AdManager>();
 
     SceneObject& pool = scene.CreateObject("Effects");
     SetEffectTemplates(pool.AddComponent<Effects>(), art);
@@ -353,7 +367,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     floor.SetActive(false);
     balls.AntimagnetFloor = floor;
 
-    UIManager& ui = BuildInterface(scene);
+    const UiSkin skin(art);
+    UIManager& ui = BuildInterface(scene, skin);
+    ui.uiCamera = *rig.camera;
     // The star bar lives on the play screen.
     if (GameplayMenu* play = ui.Gameplay.Get()) {
         SceneObject& stars = scene.CreateObject("StarsProgress", &play->Object().GetTransform());
@@ -362,7 +378,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     }
 
     SceneObject& gm = scene.CreateObject("GameManager");
-    gm.AddComponent<GameManager>().Background = background;
+    auto& gameManager = gm.AddComponent<GameManager>();
+    gameManager.Background = background;
+    SetDeviceServiceValues(gameManager);
 }
 
 GameScene::~GameScene() { ResetClassState(); }

@@ -7,6 +7,7 @@
 
 #include "art/catalog.h"
 #include "core/enums.h"
+#include "scene/services_scene.h"
 #include "engine/base/math.h"
 
 namespace engine {
@@ -26,6 +27,8 @@ struct SceneOptions {
     // What the art catalog makes; runs that only read the game's state leave out pictures
     // and sound.
     art::CatalogOptions art;
+    // The platform stand-ins and the game's facades over them.
+    ServicesOptions services;
 };
 
 // Owns what the scene shares and must outlive it (the art catalog).
