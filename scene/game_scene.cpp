@@ -26,6 +26,7 @@
 #include "levels/level.h"
 #include "levels/walls.h"
 #include "scene/templates.h"
+#include "scene/ui_screens.h"
 #include "scene/ui_skin.h"
 #include "scene/values.h"
 #include "services/ad_manager.h"
@@ -267,7 +268,7 @@ engine::Ref<T> MakeMenu(engine::Scene& scene, SceneObject& parent, const char* n
     return engine::Ref<T>(menu);
 }
 
-UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin) {
+UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin, const art::Catalog& art) {
     SceneObject& o = scene.CreateObject("UI");
     o.AddComponent<engine::Canvas>();
     auto& ui = o.AddComponent<UIManager>();
@@ -287,6 +288,13 @@ UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin) {
         m->HideDuration = 0.3f;
     }
     skin.Apply(ui, o);
+    const ScreenContext ctx{scene, o, skin, art, ui};
+    BuildGameplayScreen(ctx, *ui.Gameplay);
+    BuildLevelEndScreens(ctx, *ui.LevelCompleted, *ui.LevelFailed, *ui.NoMoreBalls);
+    BuildLevelListScreen(ctx, *ui.LevelList);
+    BuildMenuScreens(ctx, *ui.Main, *ui.Pause, *ui.Settings, *ui.LanguageMenu, *ui.LoginMenu,
+                     *ui.Info);
+    BuildDailyBonusScreen(ctx);
     skin.MakeFinger(scene);
     return ui;
 }
@@ -368,7 +376,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     balls.AntimagnetFloor = floor;
 
     const UiSkin skin(art);
-    UIManager& ui = BuildInterface(scene, skin);
+    UIManager& ui = BuildInterface(scene, skin, art);
     ui.uiCamera = *rig.camera;
     // The star bar lives on the play screen.
     if (GameplayMenu* play = ui.Gameplay.Get()) {
