@@ -42,8 +42,15 @@ engine::UISprite* Menu::OwnSprite() const {
     return Object().GetComponent<engine::UISprite>();
 }
 
+const char* Menu::StateName() const {
+    if (!Object().ActiveSelf()) return "hidden";
+    if (!InProcess) return "shown";
+    return Hiding ? "hiding" : "showing";
+}
+
 engine::Routine Menu::ShowRoutine(float d) {
     InProcess = true;
+    Hiding = false;
     if (FadeToBlack) {
         if (engine::UISprite* s = OwnSprite()) {
             StartRoutine(AlphaRoutine(engine::Ref<engine::UISprite>(s), d, 0.0f, 1.0f));
@@ -66,6 +73,7 @@ engine::Routine Menu::ShowRoutine(float d) {
 
 engine::Routine Menu::HideRoutine(float d) {
     InProcess = true;
+    Hiding = true;
     if (FadeToBlack) {
         if (engine::UISprite* s = OwnSprite()) {
             StartRoutine(AlphaRoutine(engine::Ref<engine::UISprite>(s), d, 1.0f, 0.0f));

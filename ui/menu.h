@@ -50,6 +50,8 @@ class Menu : public engine::Component {
     bool Animate = false;
     // A show or hide transition is running.
     bool InProcess = false;
+    // The running transition is the hide (meaningful while InProcess).
+    bool Hiding = false;
 
     // A stored value with a plain getter and setter; the transitions do not use it.
     float Alpha() const { return alpha; }
@@ -59,6 +61,8 @@ class Menu : public engine::Component {
     // menu is no longer InProcess.
     bool Active() const;
     void SetActive(bool active);
+    // Where the menu stands (hidden, showing, shown, hiding), for the state dump and tests.
+    const char* StateName() const;
 
     // ---- overridable members, in slot order
 

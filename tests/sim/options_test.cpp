@@ -47,7 +47,8 @@ TEST(SimScript, EntriesAreCheckedAndSortedByFrame) {
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}]", "needs numbers"},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 600, \"y\": 1}]", "540 x 960"},
         {"[{\"frame\": 1, \"key\": \"home\"}]", "must be \"back\""},
-        {"[{\"frame\": 1}]", "needs \"pointer\", \"aim\" or \"key\""},
+        {"[{\"frame\": 1}]", "needs \"pointer\", \"aim\", \"click\" or \"key\""},
+        {"[{\"frame\": 1, \"click\": \"\"}]", "must name a button"},
         {"[{\"frame\": 1, \"aim\": 90}]", "-85..85"},
         {"[1,", "line 1"},
     };

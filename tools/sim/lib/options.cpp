@@ -33,6 +33,7 @@ std::string Usage() {
            "                      {\"frame\": n, \"key\": \"back\"}\n"
            "                      {\"frame\": n, \"aim\": degrees}  (a shot: press, hold, release\n"
            "                       at the angle from straight up, negative to the left)\n"
+           "                      {\"frame\": n, \"click\": \"ButtonName\"}  (a finger on a button)\n"
            "                    pixels of a 540 x 960 screen, origin at the top left\n"
            "  --screenshot FILE PNG of the last frame\n"
            "  --state FILE      JSON dump of the final state\n"
@@ -150,6 +151,11 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
             e.y = static_cast<float>(y->AsNumber());
             if (e.x < 0 || e.x > kScreenW || e.y < 0 || e.y > kScreenH)
                 return ParseError{where + "x and y must lie on the 540 x 960 screen"};
+        } else if (const engine::Json* click = j.Find("click")) {
+            if (!click->IsString() || click->AsString().empty())
+                return ParseError{where + "\"click\" must name a button"};
+            e.kind = ScriptEntry::Kind::Click;
+            e.button = click->AsString();
         } else if (const engine::Json* aim = j.Find("aim")) {
             if (!aim->IsNumber() || aim->AsNumber() < -85 || aim->AsNumber() > 85)
                 return ParseError{where + "\"aim\" must be a number of degrees within -85..85"};
@@ -159,7 +165,7 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
             if (k->AsString() != "back") return ParseError{where + "\"key\" must be \"back\""};
             e.kind = ScriptEntry::Kind::Back;
         } else {
-            return ParseError{where + "needs \"pointer\", \"aim\" or \"key\""};
+            return ParseError{where + "needs \"pointer\", \"aim\", \"click\" or \"key\""};
         }
         out.push_back(e);
     }

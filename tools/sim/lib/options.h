@@ -42,11 +42,14 @@ struct Options {
 struct ScriptEntry {
     // Aim: press, hold and release at the point that aims the gun `degrees` from straight up
     // (negative to the left); the runner turns it into pointer events over three frames.
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Aim };
+    // Click: press and release the button of that object name (e.g. "PlayButton"), as a finger
+    // would on its centre.
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Aim, Click };
     int frame = 0;
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
     float degrees = 0;
+    std::string button;
 };
 
 struct ParseError {

@@ -13,6 +13,8 @@
 #include "core/journal.h"
 #include "effects/camera_controller.h"
 #include "engine/runtime/engine.h"
+#include "engine/ui/canvas.h"
+#include "ui/menu.h"
 #include "data/game_data.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
@@ -84,6 +86,48 @@ engine::Json BallJson(const Tundrix_Engine::Ball& b, const BallIds& ids) {
     return j;
 }
 
+const char* ClickResultName(engine::Canvas::ClickResult r) {
+    switch (r) {
+        case engine::Canvas::ClickResult::Clicked: return "clicked";
+        case engine::Canvas::ClickResult::NotFound: return "no such button on screen";
+        case engine::Canvas::ClickResult::NotInteractable: return "the button is disabled";
+        case engine::Canvas::ClickResult::Covered: return "something covers the button";
+    }
+    return "?";
+}
+
+// Every screen with its state, and what the visible labels say.
+engine::Json InterfaceJson(engine::Engine& engine) {
+    engine::Json ui = engine::Json::MakeObject();
+    std::vector<Tundrix_Engine::Menu*> menus;
+    engine.GetScene().FindObjectsOfType(menus, true);
+    engine::Json screens = engine::Json::MakeArray();
+    for (const Tundrix_Engine::Menu* m : menus) {
+        if (!m->Object().ActiveSelf()) continue;
+        engine::Json s = engine::Json::MakeObject();
+        s.Set("name", m->Object().Name());
+        s.Set("state", m->StateName());
+        screens.Push(std::move(s));
+    }
+    ui.Set("screens", std::move(screens));
+    std::vector<engine::Canvas::VisibleText> texts;
+    engine::Canvas::CollectVisibleLabels(texts);
+    engine::Json labels = engine::Json::MakeArray();
+    for (const auto& t : texts) {
+        engine::Json l = engine::Json::MakeObject();
+        l.Set("path", t.path);
+        l.Set("text", t.text);
+        labels.Push(std::move(l));
+    }
+    ui.Set("labels", std::move(labels));
+    std::vector<engine::Canvas::VisibleButton> buttons;
+    engine::Canvas::CollectVisibleButtons(buttons);
+    engine::Json names = engine::Json::MakeArray();
+    for (const auto& b : buttons) names.Push(b.path);
+    ui.Set("buttons", std::move(names));
+    return ui;
+}
+
 engine::Json GameJson() {
     using namespace Tundrix_Engine;
     engine::Json g = engine::Json::MakeObject();
@@ -143,6 +187,7 @@ engine::Json DumpState(engine::Engine& engine) {
     engine::Json state = engine::Json::MakeObject();
     state.Set("frame", static_cast<std::uint64_t>(engine.GetScene().Clock().frameCount));
     state.Set("game", GameJson());
+    state.Set("interface", InterfaceJson(engine));
     engine::Json objects = engine::Json::MakeArray();
     engine.GetScene().ForEachObject([&objects](engine::SceneObject& o) {
         engine::Json j = engine::Json::MakeObject();
@@ -201,6 +246,7 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
     const float w = static_cast<float>(engine.GetRenderer().ScreenWidth());
     const float h = static_cast<float>(engine.GetRenderer().ScreenHeight());
     Autoplayer player(options.autoplay, 30);
+    int clickFailures = 0;
     for (int frame = 0; frame < options.frames; ++frame) {
         player.BeforeFrame(engine, frame);
         for (std::size_t i = 0; i < due.size(); ++i) {
@@ -220,6 +266,15 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
                 case ScriptEntry::Kind::Back:
                     engine.GetInput().Inject(Event(engine::InputEventKind::Back, p));
                     break;
+                case ScriptEntry::Kind::Click: {
+                    const auto r = engine::Canvas::Click(e.button);
+                    if (r != engine::Canvas::ClickResult::Clicked) {
+                        std::fprintf(stderr, "tundrix-sim: frame %d: cannot click '%s' (%s)\n",
+                                     frame, e.button.c_str(), ClickResultName(r));
+                        clickFailures++;
+                    }
+                    break;
+                }
                 case ScriptEntry::Kind::Aim: {
                     engine::Vec2 at = AimPoint(game.AimOrigin(), e.degrees, w, h);
                     static constexpr engine::InputEventKind kPhases[] = {
@@ -236,7 +291,7 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
     }
     engine.Draw();
 
-    int status = 0;
+    int status = clickFailures > 0 ? 1 : 0;
     if (!options.screenshotPath.empty() &&
         !engine.GetRenderer().SaveScreenshotPNG(options.screenshotPath)) {
         std::fprintf(stderr, "tundrix-sim: cannot write the screenshot '%s'\n",
