@@ -30,7 +30,11 @@ public:
     }
     bool Remove(EventToken token) {
         for (auto& e : entries_) {
-            if (e.token == token && e.alive) return Drop(e);
+            if (e.token == token && e.alive) {
+                Drop(e);
+                CompactIfIdle();
+                return true;
+            }
         }
         return false;
     }
@@ -39,11 +43,13 @@ public:
         for (auto& e : entries_) {
             if (e.owner == owner && e.alive) Drop(e);
         }
+        CompactIfIdle();
     }
     void Clear() {
         for (auto& e : entries_) {
             if (e.alive) Drop(e);
         }
+        CompactIfIdle();
     }
     std::size_t Count() const {
         std::size_t n = 0;
@@ -72,11 +78,14 @@ private:
         Handler handler;
         bool alive;
     };
-    bool Drop(Entry& e) {
+    // Marks the entry dead. The dead are erased only once no loop walks the entries: an
+    // erase in the middle of the walk would pull the entries out from under it.
+    void Drop(Entry& e) {
         e.alive = false;
         ++removed_;
-        if (depth_ == 0) Compact();
-        return true;
+    }
+    void CompactIfIdle() {
+        if (depth_ == 0 && removed_ > 0) Compact();
     }
     void Compact() {
         std::erase_if(entries_, [](const Entry& e) { return !e.alive; });
