@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "field/ball.h"
 #include "field/balls.h"
 #include "gun/laser.h"
@@ -127,6 +128,20 @@ void BallsGun::LateUpdate() {
     Laser* laser = laserAim.Get();
     if (!Balls::Active || !inited) {
         if (laser && laser->Active()) laser->SetActive(false);
+        return;
+    }
+    // A press that went down on a button of the play screen, or anything under a dialog, is
+    // the interface's: it must neither fire nor swipe, and an aim held when a dialog came up
+    // is given up.
+    if (engine::Canvas::PointerOverInterface()) {
+        if (pressed) {
+            if (laser) laser->SetActive(false);
+            pressed = false;
+        }
+        if (engine::Input::PointerUp()) {
+            swaping = false;
+            swipeTouch = false;
+        }
         return;
     }
 
