@@ -1,11 +1,552 @@
-// The main, pause, settings, language, login and hint menus' objects.
+// The main, pause, settings, language, login and hint menus' objects: their panels, texts
+// in the six languages, buttons and switches, and the frame-rate keeper.
+#include "art/catalog.h"
+#include "art/names.h"
+#include "core/enums.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_sprite.h"
+#include "scene/services_config.h"
 #include "scene/ui_screens.h"
+#include "scene/ui_skin.h"
 #include "ui/menus.h"
+#include "ui/switch_button.h"
+#include "ui/text_localizer.h"
+#include "ui/ui_manager.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace scene {
 
-void BuildMenuScreens(const ScreenContext&, Tundrix_Engine::MainMenu&, Tundrix_Engine::PauseMenu&,
-                      Tundrix_Engine::SettingsMenu&, Tundrix_Engine::LanguageMenu&,
-                      Tundrix_Engine::LoginMenu&, Tundrix_Engine::InfoMenu&) {}
+namespace {
+
+using namespace Tundrix_Engine;
+namespace sprite = art::sprite;
+using engine::Anchor;
+using engine::SceneObject;
+using engine::Transform;
+using engine::Vec2;
+
+// ---------------------------------------------------------------- texts
+// English, French, German, Russian, Spanish, Italian. French puts a no-break space before
+// "!", "?" and ":", so that the sign never starts a line of its own.
+
+const LocalTexts kPlay{"Play", "Jouer", "Spielen", "Играть", "Jugar", "Gioca"};
+const LocalTexts kEndless{"Endless", "Sans fin", "Endlos", "Бесконечный", "Sin fin", "Infinito"};
+const LocalTexts kLevels{"Levels", "Niveaux", "Level", "Уровни", "Niveles", "Livelli"};
+
+const LocalTexts kQuitTitle{"Quit", "Quitter", "Beenden", "Выход", "Salir", "Esci"};
+const LocalTexts kQuitText{
+    "Do you really want to quit the game?",    "Voulez-vous vraiment quitter le jeu\u00a0?",
+    "Möchtest du das Spiel wirklich beenden?", "Вы действительно хотите выйти из игры?",
+    "¿Seguro que quieres salir del juego?",    "Vuoi davvero uscire dal gioco?"};
+const LocalTexts kQuitYes{"Quit", "Quitter", "Beenden", "Выйти", "Salir", "Esci"};
+const LocalTexts kCancel{"Cancel", "Annuler", "Abbrechen", "Отмена", "Cancelar", "Annulla"};
+
+const LocalTexts kPauseTitle{"Paused", "Pause", "Pause", "Пауза", "Pausa", "Pausa"};
+const LocalTexts kResume{"Resume", "Reprendre", "Weiter", "Продолжить", "Continuar", "Riprendi"};
+const LocalTexts kRestart{"Restart", "Recommencer", "Neu starten",
+                          "Заново",  "Reiniciar",   "Ricomincia"};
+const LocalTexts kMainMenu{"Main menu",    "Menu principal", "Hauptmenü",
+                           "Главное меню", "Menú principal", "Menu principale"};
+
+const LocalTexts kSettingsTitle{"Settings",  "Paramètres", "Einstellungen",
+                                "Настройки", "Ajustes",    "Impostazioni"};
+const LocalTexts kSound{"Sound", "Son", "Ton", "Звук", "Sonido", "Audio"};
+const LocalTexts kVibration{"Vibration", "Vibrations", "Vibration",
+                            "Вибрация",  "Vibración",  "Vibrazione"};
+const LocalTexts kAimLine{"Aim line",      "Ligne de visée", "Ziellinie",
+                          "Линия прицела", "Línea de mira",  "Linea di mira"};
+const LocalTexts kTilt{"Tilt control", "Inclinaison", "Neigungssteuerung",
+                       "Наклон",       "Inclinación", "Inclinazione"};
+const LocalTexts kBallStyle{"Ball style", "Style des boules", "Kugelstil",
+                            "Вид шаров",  "Estilo de bolas",  "Stile delle palline"};
+const LocalTexts kLanguage{"Language", "Langue", "Sprache", "Язык", "Idioma", "Lingua"};
+const LocalTexts kBattery{"Battery saver",    "Économie d'énergie", "Energiesparmodus",
+                          "Энергосбережение", "Ahorro de batería",  "Risparmio batteria"};
+const LocalTexts kClose{"Close", "Fermer", "Schließen", "Закрыть", "Cerrar", "Chiudi"};
+
+const LocalTexts kLoginTitle{"Sign in", "Connexion",      "Anmelden",
+                             "Вход",    "Iniciar sesión", "Accedi"};
+const LocalTexts kLoginText{
+    "Sign in to compare your scores with other players on the leaderboards.",
+    "Connectez-vous pour comparer vos scores avec ceux des autres joueurs dans les "
+    "classements.",
+    "Melde dich an, um deine Punkte in den Bestenlisten mit anderen Spielern zu vergleichen.",
+    "Войдите, чтобы сравнивать свои очки с другими игроками в таблицах рекордов.",
+    "Inicia sesión para comparar tus puntuaciones con las de otros jugadores en las "
+    "clasificaciones.",
+    "Accedi per confrontare i tuoi punteggi con quelli degli altri giocatori nelle classifiche."};
+const LocalTexts kLoginOk{"Sign in", "Se connecter",   "Anmelden",
+                          "Войти",   "Iniciar sesión", "Accedi"};
+const LocalTexts kNotNow{"Not now", "Plus tard", "Später", "Не сейчас", "Ahora no", "Non ora"};
+
+const LocalTexts kHintTitle{"How to play", "Comment jouer", "So wird gespielt",
+                            "Как играть",  "Cómo jugar",    "Come si gioca"};
+const LocalTexts kHintText{
+    "Hold above the gun to aim and let go to shoot. Join three or more balls of one colour to "
+    "pop them. Clear all the coloured balls to win!",
+    "Maintenez au-dessus du canon pour viser, relâchez pour tirer. Reliez au moins trois boules "
+    "d'une même couleur pour les faire éclater. Éliminez toutes les boules colorées pour "
+    "gagner\u00a0!",
+    "Über der Kanone gedrückt halten zum Zielen, loslassen zum Schießen. Verbinde drei oder mehr "
+    "Kugeln einer Farbe, damit sie platzen. Entferne alle farbigen Kugeln, um zu gewinnen!",
+    "Удерживайте над пушкой, чтобы прицелиться, и отпустите для выстрела. Три шара одного "
+    "цвета и больше лопаются. Уберите все цветные шары, чтобы победить!",
+    "Mantén pulsado sobre el cañón para apuntar y suelta para disparar. Junta tres o más bolas "
+    "del mismo color para explotarlas. ¡Elimina todas las bolas de colores para ganar!",
+    "Tieni premuto sopra il cannone per mirare e rilascia per sparare. Unisci tre o più palline "
+    "dello stesso colore per farle scoppiare. Elimina tutte le palline colorate per vincere!"};
+// Each language named in itself: the chooser reads the same in every language.
+struct LanguageChoice {
+    int code;
+    std::string_view name;
+    std::string_view flag;
+    const char* button;
+};
+constexpr std::array<LanguageChoice, 6> kLanguages{{
+    {kLanguageEnglish, "English", sprite::kFlagEnglish, "LanguageEnglish"},
+    {kLanguageFrench, "Français", sprite::kFlagFrench, "LanguageFrench"},
+    {kLanguageGerman, "Deutsch", sprite::kFlagGerman, "LanguageGerman"},
+    {kLanguageItalian, "Italiano", sprite::kFlagItalian, "LanguageItalian"},
+    {kLanguageSpanish, "Español", sprite::kFlagSpanish, "LanguageSpanish"},
+    {kLanguageRussian, "Русский", sprite::kFlagRussian, "LanguageRussian"},
+}};
+
+// ---------------------------------------------------------------- sounds and buttons
+
+// The interface's own sound source and the clips of its buttons.
+struct Sounds {
+    engine::Ref<engine::AudioSource> source;
+    std::shared_ptr<engine::AudioClip> click, toggle, whoosh;
+
+    void Play(const std::shared_ptr<engine::AudioClip>& clip) const {
+        if (engine::AudioSource* s = source.Get(); s && clip) s->PlayOneShot(clip);
+    }
+};
+
+Sounds MakeSounds(const ScreenContext& ctx) {
+    Sounds s;
+    SceneObject& o = ctx.scene.CreateObject("MenuSounds", &ctx.uiRoot.GetTransform());
+    s.source = o.AddComponent<engine::AudioSource>();
+    s.click = ctx.art.Clip(art::clip::kClick);
+    s.toggle = ctx.art.Clip(art::clip::kToggle);
+    s.whoosh = ctx.art.Clip(art::clip::kWhoosh);
+    return s;
+}
+
+// `action` on every click of `button`, after the click's sound.
+void OnClick(engine::Button& button, const Sounds& sounds, std::function<void()> action,
+             bool toggle = false) {
+    auto clip = toggle ? sounds.toggle : sounds.click;
+    button.OnClick.Add(
+        [sounds, clip, action = std::move(action)] {
+            sounds.Play(clip);
+            if (action) action();
+        },
+        &button);
+}
+
+// The switch's own press flips its setting; this only adds the sound.
+void SwitchSound(SwitchButton& s, const Sounds& sounds) {
+    if (auto* b = s.Object().GetComponent<engine::Button>()) OnClick(*b, sounds, {}, true);
+}
+
+void WhooshOnShow(Menu& menu, const Sounds& sounds) {
+    menu.ShowStarted.Add([sounds] { sounds.Play(sounds.whoosh); }, &menu);
+}
+
+// An empty, zero-size element pinned to `anchor` of the parent: its children are placed
+// from that point of the screen.
+Transform& Group(Transform& parent, std::string name, Anchor anchor) {
+    SceneObject& o = engine::CreateUIObject(std::move(name), parent, {0, 0});
+    engine::EnsureRect(o).SetAnchor(anchor, false);
+    return o.GetTransform();
+}
+
+// A dialog like the skin's, with a shade of the given depth.
+DialogParts Dialog(const ScreenContext& ctx, Menu& menu, Vec2 size, const LocalTexts& title,
+                   float shade = UiSkin::kShadeOpacity) {
+    DialogParts parts;
+    parts.shade = &ctx.skin.MakeShade(menu, shade);
+    parts.panel = &ctx.skin.MakePanel(menu.GetTransform(), "Panel", size, {0, 20});
+    parts.panel->Rect().SetAnchor(Anchor::Center, false);
+    menu.Panel = parts.panel->Object();
+    menu.Animate = true;
+    parts.title =
+        ctx.skin.MakeTitle(parts.panel->GetTransform(), title, std::min(size.x + 40.0f, 500.0f));
+    return parts;
+}
+
+// A ball picture as the title and the style switch draw it: the tinted ball with its white
+// highlight.
+engine::UISprite& Ball(const UiSkin& skin, Transform& parent, std::string name, float size,
+                       Vec2 pos, engine::Color color) {
+    engine::UISprite& ball =
+        skin.MakeSprite(parent, std::move(name), sprite::kBall, {size, size}, pos);
+    ball.SetColor(color);
+    skin.MakeSprite(ball.GetTransform(), "Gloss", sprite::kBallGloss, {size, size});
+    return ball;
+}
+
+// ---------------------------------------------------------------- main menu
+
+QuitMenu& BuildQuit(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    SceneObject& o = ctx.scene.CreateObject("QuitMenu", &main.GetTransform());
+    UiSkin::FillScreen(o);
+    QuitMenu& quit = o.AddComponent<QuitMenu>();
+    o.SetActive(false);
+    quit.ShowDuration = quit.HideDuration = 0.3f;
+    DialogParts d = Dialog(ctx, quit, {420, 330}, kQuitTitle);
+    Transform& p = d.panel->GetTransform();
+    skin.MakeLabel(p, "Text", kQuitText, {360, 110}, {0, 40}, TextStyle::Dark, 32, true);
+    PillButtonParts yes =
+        skin.MakePillButton(p, "QuitYesButton", ButtonColor::Red, kQuitYes, {-96, -92}, {176, 80});
+    OnClick(*yes.button, sounds, [&quit] { quit.OnQuitPressed(); });
+    PillButtonParts no =
+        skin.MakePillButton(p, "QuitNoButton", ButtonColor::Green, kCancel, {96, -92}, {176, 80});
+    OnClick(*no.button, sounds, [&quit] { quit.OnCancelPressed(); });
+    WhooshOnShow(quit, sounds);
+    return quit;
+}
+
+void BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    Transform& root = main.GetTransform();
+    // A press anywhere on the menu is the menu's, never a shot into the field behind it.
+    engine::EnsureRect(main.Object()).SetPointerTarget(true);
+
+    // The menu's own backdrop: the field's walls and gun stay out of the picture.
+    engine::UISprite& back = skin.MakeSprite(root, "Backdrop", sprite::kBackdrop, {});
+    back.Rect().Stretch();
+    back.SetColor(art::Catalog::DefaultBackdropColor());
+    skin.MakeSprite(back.GetTransform(), "Vignette", sprite::kVignette, {}).Rect().Stretch();
+
+    Transform& top = Group(root, "Top", Anchor::Top);
+    Transform& middle = Group(root, "Middle", Anchor::Center);
+    Transform& bottom = Group(root, "Bottom", Anchor::Bottom);
+
+    // The corners: quit, and sound on and off.
+    IconButtonParts quitButton = skin.MakeIconButton(top, "QuitButton", sprite::kIconQuit,
+                                                     ButtonColor::Red, {-212, -58}, 76);
+    OnClick(*quitButton.button, sounds, [&main] { main.OnQuitPressed(); });
+    SwitchSound(skin.MakeSwitch<SoundButton>(top, "MainSoundSwitch", sprite::kIconSoundOn,
+                                             ButtonColor::Orange, {212, -58}, 76),
+                sounds);
+
+    // The title, with its balls in random colours.
+    std::string name(services_config::kProductName);
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    skin.MakeText(top, "Title", name, {470, 130}, {0, -190}, TextStyle::Title, 104);
+    auto& title = top.Object().AddComponent<BallsGameTitle>();
+    const auto& palette = art::Catalog::BallPalette();
+    for (std::size_t c = 1; c < palette.size(); ++c) title.Colors.push_back(palette[c]);
+    for (int i = 0; i < 7; ++i) {
+        const float x = -192.0f + 64.0f * static_cast<float>(i);
+        const float y = i % 2 == 0 ? -300.0f : -284.0f;
+        title.Balls.push_back(Ball(skin, top, "TitleBall" + std::to_string(i), 56, {x, y},
+                                   palette[static_cast<std::size_t>(1 + i % 8)]));
+    }
+
+    // The three ways to play.
+    PillButtonParts play = skin.MakePillButton(middle, "PlayButton", ButtonColor::Green, kPlay,
+                                               {0, 70}, {340, 92}, sprite::kIconPlay);
+    OnClick(*play.button, sounds, [&main] { main.OnPlayPressed(); });
+    PillButtonParts endless =
+        skin.MakePillButton(middle, "EndlessButton", ButtonColor::Blue, kEndless, {0, -40},
+                            {340, 92}, sprite::kIconEndless);
+    OnClick(*endless.button, sounds, [&main] { main.OnPlayEndlessPressed(); });
+    PillButtonParts levels =
+        skin.MakePillButton(middle, "LevelsButton", ButtonColor::Purple, kLevels, {0, -150},
+                            {340, 92}, sprite::kIconLevels);
+    OnClick(*levels.button, sounds, [&main] { main.OnLevelsPressed(); });
+
+    // The round buttons: settings, leaderboards, sharing, the store page and signing in.
+    struct Round {
+        const char* name;
+        std::string_view icon;
+        ButtonColor color;
+        void (MainMenu::*press)();
+    };
+    const Round row1[] = {
+        {"SettingsButton", sprite::kIconSettings, ButtonColor::Orange,
+         &MainMenu::OnSettingsPressed},
+        {"LeaderboardButton", sprite::kIconLeaderboard, ButtonColor::Blue,
+         &MainMenu::OnLeaderboardPressed},
+        {"ShareGameButton", sprite::kIconShare, ButtonColor::Green, &MainMenu::OnSharePressed},
+        {"LikeButton", sprite::kIconLike, ButtonColor::Red, &MainMenu::OnLikePressed},
+        {"SignInButton", sprite::kIconSignIn, ButtonColor::Purple, &MainMenu::OnSignInPressed},
+    };
+    for (std::size_t i = 0; i < std::size(row1); ++i) {
+        const Round& r = row1[i];
+        IconButtonParts b = skin.MakeIconButton(
+            bottom, r.name, r.icon, r.color, {-200.0f + 100.0f * static_cast<float>(i), 200}, 88);
+        OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
+        if (r.press == &MainMenu::OnSignInPressed) main.SignInBtn = b.face->Object();
+    }
+    IconButtonParts signOut = skin.MakeIconButton(bottom, "SignOutButton", sprite::kIconSignOut,
+                                                  ButtonColor::Purple, {200, 200}, 88);
+    OnClick(*signOut.button, sounds, [&main] { main.OnSignOutPressed(); });
+    main.SignOutBtn = signOut.face->Object();
+    signOut.face->Object().SetActive(false);
+
+    // The smaller links: the social page, the maker's games, the other edition.
+    const Round row2[] = {
+        {"SocialButton", sprite::kIconSocial, ButtonColor::Blue, &MainMenu::OnFacebookPressed},
+        {"MoreGamesButton", sprite::kIconMoreGames, ButtonColor::Green,
+         &MainMenu::OnMoreGamesPressed},
+        {"GoldButton", sprite::kIconGold, ButtonColor::Orange, &MainMenu::OnTundrixGoldPressed},
+    };
+    auto& banners = bottom.Object().AddComponent<GameBanners>();
+    for (std::size_t i = 0; i < std::size(row2); ++i) {
+        const Round& r = row2[i];
+        IconButtonParts b = skin.MakeIconButton(bottom, r.name, r.icon, r.color,
+                                                {-90.0f + 90.0f * static_cast<float>(i), 96}, 72);
+        OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
+        if (r.press == &MainMenu::OnTundrixGoldPressed) {
+            main.Tundrix_Gold_Banner = b.face->Object();
+            banners.Banners.push_back(engine::Ref<SceneObject>(b.face->Object()));
+        }
+    }
+    main.TundrixGoldAppId = std::string(services_config::kGoldAppId);
+    main.MoreGamesAddress = std::string(services_config::kDeveloperPageAddress);
+
+    engine::Label& version =
+        skin.MakeText(bottom, "Version", "", {150, 30}, {188, 26}, TextStyle::Light, 20);
+    version.SetAlignment(engine::TextAlign::Right);
+    root.Object().AddComponent<GameVersion>().VersionText = version;
+
+    main.QuitDialog = BuildQuit(ctx, main, sounds);
+}
+
+// ---------------------------------------------------------------- pause
+
+void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    // The field is already darkened behind the dialog (the camera's shadow).
+    DialogParts d = Dialog(ctx, pause, {440, 560}, kPauseTitle, 0.3f);
+    Transform& p = d.panel->GetTransform();
+    PillButtonParts resume = skin.MakePillButton(p, "ResumeButton", ButtonColor::Green, kResume,
+                                                 {0, 150}, {340, 92}, sprite::kIconPlay);
+    OnClick(*resume.button, sounds, [&pause] { pause.OnResumePressed(); });
+    PillButtonParts restart =
+        skin.MakePillButton(p, "PauseRestartButton", ButtonColor::Orange, kRestart, {0, 48},
+                            {340, 92}, sprite::kIconRestart);
+    OnClick(*restart.button, sounds, [&pause] { pause.OnRestartPressed(); });
+    PillButtonParts home = skin.MakePillButton(p, "PauseMainMenuButton", ButtonColor::Purple,
+                                               kMainMenu, {0, -54}, {340, 92}, sprite::kIconHome);
+    OnClick(*home.button, sounds, [&pause] { pause.OnMainMenuPressed(); });
+
+    // The switches a player reaches for in the middle of a level.
+    const float y = -170, d76 = 76;
+    SwitchSound(skin.MakeSwitch<SoundButton>(p, "PauseSoundSwitch", sprite::kIconSoundOn,
+                                             ButtonColor::Orange, {-135, y}, d76),
+                sounds);
+    SwitchSound(skin.MakeSwitch<VibroButton>(p, "PauseVibroSwitch", sprite::kIconVibration,
+                                             ButtonColor::Green, {-45, y}, d76),
+                sounds);
+    SwitchSound(skin.MakeSwitch<AimButton>(p, "PauseAimSwitch", sprite::kIconAim, ButtonColor::Blue,
+                                           {45, y}, d76),
+                sounds);
+    SwitchSound(skin.MakeSwitch<AccelerometerButton>(p, "PauseTiltSwitch", sprite::kIconTilt,
+                                                     ButtonColor::Purple, {135, y}, d76),
+                sounds);
+
+    // For trying the campaign out: a badge on the panel's corner.
+    IconButtonParts next = skin.MakeIconButton(p, "PauseNextLevelButton", sprite::kIconNext,
+                                               ButtonColor::Green, {192, -262}, 64);
+    OnClick(*next.button, sounds, [&pause] { pause.NextLevelPressed(); });
+    pause.NextLevelBtn = next.face->Object();
+    next.face->Object().SetActive(false);
+    WhooshOnShow(pause, sounds);
+}
+
+// ---------------------------------------------------------------- settings
+
+void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    const Vec2 size{460, 740};
+    DialogParts d = Dialog(ctx, settings, size, kSettingsTitle);
+    Transform& p = d.panel->GetTransform();
+
+    // One row per setting: its button on the left, what it is on the right.
+    constexpr float kRowTop = 270, kRowStep = 78, kButtonX = -165, kDiameter = 68;
+    auto rowY = [&](int row) { return kRowTop - kRowStep * static_cast<float>(row); };
+    auto caption = [&](int row, const char* name, const LocalTexts& texts) {
+        LocalLabelParts l =
+            skin.MakeLabel(p, name, texts, {300, 56}, {40, rowY(row)}, TextStyle::Dark, 32);
+        l.label->SetAlignment(engine::TextAlign::Left);
+        return l;
+    };
+    auto at = [&](int row) { return Vec2{kButtonX, rowY(row)}; };
+
+    SwitchSound(skin.MakeSwitch<SoundButton>(p, "SoundSwitch", sprite::kIconSoundOn,
+                                             ButtonColor::Orange, at(0), kDiameter),
+                sounds);
+    caption(0, "SoundLabel", kSound);
+    SwitchSound(skin.MakeSwitch<VibroButton>(p, "VibroSwitch", sprite::kIconVibration,
+                                             ButtonColor::Green, at(1), kDiameter),
+                sounds);
+    caption(1, "VibroLabel", kVibration);
+    SwitchSound(skin.MakeSwitch<AimButton>(p, "AimSwitch", sprite::kIconAim, ButtonColor::Blue,
+                                           at(2), kDiameter),
+                sounds);
+    caption(2, "AimLabel", kAimLine);
+    SwitchSound(skin.MakeSwitch<AccelerometerButton>(p, "TiltSwitch", sprite::kIconTilt,
+                                                     ButtonColor::Purple, at(3), kDiameter),
+                sounds);
+    caption(3, "TiltLabel", kTilt);
+
+    // The ball style: the face shows the style in use, a plain ball or a colour figure.
+    IconButtonParts style = skin.MakeIconButton(p, "BallStyleButton", sprite::kIconBallStyle,
+                                                ButtonColor::Blue, at(4), kDiameter);
+    const Vec2 facePos = style.icon->GetTransform().LocalPosition().XY();
+    const float face = kDiameter * 0.6f;
+    style.icon->Object().SetActive(false);
+    Transform& st = style.face->GetTransform();
+    engine::UISprite& plain =
+        Ball(skin, st, "SimpleStyle", face, facePos, art::Catalog::BallColor(BallColor::Red));
+    engine::UISprite& figure =
+        skin.MakeSprite(st, "ColorBlindStyle", sprite::kBallFigureRed, {face, face}, facePos);
+    settings.SimpleBallStyle = plain.Object();
+    settings.ColorBlindStyle = figure.Object();
+    SceneObject& styleObj = style.face->Object();
+    auto& styleButton = styleObj.AddComponent<BallStyleButton>();
+    styleButton.Normal = plain.Object();
+    styleButton.ColorFigured = figure.Object();
+    auto& styles = styleObj.AddComponent<BallsStylesIcon>();
+    styles.Styles = {BallStyle::Simple, BallStyle::ColorBlind};
+    OnClick(
+        *style.button, sounds, [&settings] { settings.OnBallsStylePressed(); }, true);
+    caption(4, "BallStyleLabel", kBallStyle);
+
+    // The language: the flag of the language in use opens the chooser.
+    engine::UISprite& flag =
+        skin.MakeSprite(p, "LanguageButton", sprite::kFlagEnglish, {78, 52}, at(5));
+    flag.SetPreserveAspect(true);
+    flag.Rect().SetPointerTarget(true);
+    auto& flagButton = flag.Object().AddComponent<engine::Button>();
+    auto& language = flag.Object().AddComponent<LanguageButton>();
+    language.FlagSprite = flag;
+    settings.LanguageBtn = language;
+    OnClick(flagButton, sounds, [&settings] { settings.OnLanguagePressed(); });
+    caption(5, "LanguageLabel", kLanguage);
+
+    // Battery saving: the icon shows the frame rate, 60 or 30.
+    IconButtonParts battery = skin.MakeIconButton(p, "SaveBatteryButton", sprite::kIconBattery60,
+                                                  ButtonColor::Green, at(6), kDiameter);
+    engine::UISprite& slow = skin.MakeSprite(
+        battery.face->GetTransform(), "Icon30", sprite::kIconBattery30,
+        battery.icon->Rect().SizeDelta(), battery.icon->GetTransform().LocalPosition().XY());
+    slow.SetPreserveAspect(true);
+    auto& saver = battery.face->Object().AddComponent<SaveBattteryButton>();
+    saver.Icon60fps = battery.icon->Object();
+    saver.Icon30fps = slow.Object();
+    OnClick(
+        *battery.button, sounds, [&saver] { saver.OnClick(); }, true);
+    saver.LabelText = *caption(6, "BatteryLabel", kBattery).texts;
+
+    PillButtonParts close = skin.MakePillButton(p, "SettingsCloseButton", ButtonColor::Blue, kClose,
+                                                {0, -size.y * 0.5f + 58}, {240, 80});
+    OnClick(*close.button, sounds, [&settings] { settings.OnClosePressed(); });
+    WhooshOnShow(settings, sounds);
+}
+
+// ---------------------------------------------------------------- language chooser
+
+void BuildLanguage(const ScreenContext& ctx, LanguageMenu& chooser, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    DialogParts d = Dialog(ctx, chooser, {440, 600}, kLanguage);
+    Transform& p = d.panel->GetTransform();
+    for (std::size_t i = 0; i < kLanguages.size(); ++i) {
+        const LanguageChoice& c = kLanguages[i];
+        const float x = i % 2 == 0 ? -100.0f : 100.0f;
+        const float y = 168.0f - 150.0f * static_cast<float>(i / 2);
+        engine::UISprite& flag = skin.MakeSprite(p, c.button, c.flag, {150, 100}, {x, y});
+        flag.SetPreserveAspect(true);
+        flag.Rect().SetPointerTarget(true);
+        auto& button = flag.Object().AddComponent<engine::Button>();
+        // No flag sprite of its own: the button stands for its language and keeps its flag.
+        auto& lb = flag.Object().AddComponent<LanguageButton>();
+        lb.Language = c.code;
+        OnClick(button, sounds, [&chooser, &lb] { chooser.OnLanguageSelectPressed(&lb); });
+
+        engine::Label& name = skin.MakeText(flag.GetTransform(), "Name", c.name, {180, 40},
+                                            {0, -72}, TextStyle::Dark, 30);
+        if (c.code == kLanguageRussian) name.SetFont(UiSkin::CyrillicFont());
+
+        engine::UISprite& mark = skin.MakeSprite(flag.GetTransform(), "Current",
+                                                 sprite::kButtonRoundGreen, {46, 46}, {68, 44});
+        skin.MakeSprite(mark.GetTransform(), "Check", sprite::kIconCheck, {26, 26}, {0, 2})
+            .SetPreserveAspect(true);
+        chooser.Marks.push_back({c.code, engine::Ref<SceneObject>(mark.Object())});
+    }
+    WhooshOnShow(chooser, sounds);
+}
+
+// ---------------------------------------------------------------- sign-in offer
+
+void BuildLogin(const ScreenContext& ctx, LoginMenu& login, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    DialogParts d = Dialog(ctx, login, {440, 470}, kLoginTitle);
+    Transform& p = d.panel->GetTransform();
+    skin.MakeLabel(p, "Text", kLoginText, {380, 150}, {0, 70}, TextStyle::Dark, 30, true);
+    PillButtonParts ok = skin.MakePillButton(p, "LoginOkButton", ButtonColor::Green, kLoginOk,
+                                             {0, -66}, {320, 88}, sprite::kIconSignIn);
+    OnClick(*ok.button, sounds, [&login] { login.OnOkPressed(); });
+    PillButtonParts later = skin.MakePillButton(p, "LoginCancelButton", ButtonColor::Purple,
+                                                kNotNow, {0, -166}, {320, 88});
+    OnClick(*later.button, sounds, [&login] { login.OnCancelPressed(); });
+    WhooshOnShow(login, sounds);
+}
+
+// ---------------------------------------------------------------- first-level hint
+
+void BuildInfo(const ScreenContext& ctx, InfoMenu& info, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    // No shade and nothing that takes the pointer but the close button: the field stays
+    // playable under the hint, and the first shot puts it away. It sits high, over the top
+    // rows, clear of the level's title in the middle of the screen and of the gun.
+    const Vec2 size{440, 270};
+    engine::UISprite& panel =
+        skin.MakePanel(info.GetTransform(), "Panel", size,
+                       {0, -(size.y * 0.5f + UiSkin::kTitleHeight * 0.5f + 100)});
+    panel.Rect().SetAnchor(Anchor::Top, false);
+    info.Panel = panel.Object();
+    info.Animate = true;
+    Transform& p = panel.GetTransform();
+    skin.MakeTitle(p, kHintTitle, 480);
+    skin.MakeLabel(p, "Text", kHintText, {396, 176}, {0, -24}, TextStyle::Dark, 27, true);
+    IconButtonParts close =
+        skin.MakeIconButton(p, "InfoCloseButton", sprite::kIconClose, ButtonColor::Red,
+                            {size.x * 0.5f - 30, -size.y * 0.5f + 8}, 60);
+    OnClick(*close.button, sounds, [&info] { info.OnClosePressed(); });
+    WhooshOnShow(info, sounds);
+}
+
+}  // namespace
+
+void BuildMenuScreens(const ScreenContext& ctx, MainMenu& main, PauseMenu& pause,
+                      SettingsMenu& settings, LanguageMenu& language, LoginMenu& login,
+                      InfoMenu& info) {
+    const Sounds sounds = MakeSounds(ctx);
+    BuildMain(ctx, main, sounds);
+    BuildPause(ctx, pause, sounds);
+    BuildSettings(ctx, settings, sounds);
+    BuildLanguage(ctx, language, sounds);
+    BuildLogin(ctx, login, sounds);
+    BuildInfo(ctx, info, sounds);
+    // The frame rate follows the battery saver whichever screen is up.
+    ctx.uiRoot.AddComponent<TargetFramerate>();
+}
 
 }  // namespace scene
