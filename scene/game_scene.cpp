@@ -31,6 +31,7 @@
 #include "scene/values.h"
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
+#include "ui/daily_bonus.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
@@ -377,13 +378,13 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
 
     const UiSkin skin(art);
     UIManager& ui = BuildInterface(scene, skin, art);
-    ui.uiCamera = *rig.camera;
-    // The star bar lives on the play screen.
-    if (GameplayMenu* play = ui.Gameplay.Get()) {
-        SceneObject& stars = scene.CreateObject("StarsProgress", &play->Object().GetTransform());
-        balls.Stars = stars.AddComponent<StarsProgress>();
-        stars.SetActive(false);
+    // A run that starts straight in play has no start screen for the daily bonus to replace.
+    if (options.startInPlay) {
+        if (auto* bonus = scene.FindObjectOfType<DailyBonus>(true)) bonus->OfferedAtStartUp = false;
     }
+    ui.uiCamera = *rig.camera;
+    // The star bar is built with the play screen (BuildGameplayScreen), which gives it to the
+    // field.
 
     SceneObject& gm = scene.CreateObject("GameManager");
     auto& gameManager = gm.AddComponent<GameManager>();

@@ -3,6 +3,7 @@
 #include "effects/finger.h"
 #include "engine/ui/canvas.h"
 #include "field/balls.h"
+#include "ui/daily_bonus.h"
 #include "scene/game_scene.h"
 #include "scene/ui_skin.h"
 #include "tests/ui/framework_fixture.h"
@@ -19,6 +20,10 @@ TEST(FrameworkScene, TheGameSceneGivesTheScreensACanvasABlackAndFonts) {
     options.art.sounds = false;
     options.art.music = false;
     scene::GameScene game(engine, options);
+    // A first start greets with the daily bonus; this test starts from the main menu.
+    DailyBonus* bonus = engine.GetScene().FindObjectOfType<DailyBonus>(true);
+    ASSERT_NE(bonus, nullptr);
+    bonus->OfferedAtStartUp = false;
     for (int k = 0; k < 5; ++k) engine.RunFrame();
 
     UIManager* ui = UIManager::i();
