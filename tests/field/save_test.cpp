@@ -5,6 +5,7 @@
 #include "engine/serialization/nrbf_model.h"
 #include "engine/serialization/nrbf_writer.h"
 #include "field/save_system.h"
+#include "levels/game_manager.h"
 #include "tests/field/field_fixture.h"
 
 #include <cmath>
@@ -276,6 +277,10 @@ TEST_F(SaveWorld, RestoredSlidersGetOneRailPerRowAndNoneAtZeroFirst) {
 
 TEST_F(SaveWorld, ShotInFlightIsNotRestored) {
     Balls::Mode = GameMode::Endless;
+    // The game manager (made on first use) opens the start screen on its first frame, which
+    // clears the field: let that happen before the level loads.
+    ASSERT_NE(GameManager::i(), nullptr);
+    Frames(1);
     ASSERT_TRUE(field->LoadLevel());
     Frames(20);
     const std::size_t fieldCount = field->AllBalls().size();

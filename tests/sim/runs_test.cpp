@@ -79,17 +79,29 @@ TEST_F(Runs, TheSameSeedAndInputGiveTheSameGame) {
 // save and starting Endless again brings back every saved ball where it was, the fixed top
 // line fixed, with the score and the camera's row.
 TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
-    const std::string home = dir + "/home";
-    Options first = Quick(StartMode::Endless, 620, dir + "/first.json");
-    first.homeDir = home;
-    first.autoplay = 7;  // the seventh shot empties the row: a new line, a save
-    ASSERT_EQ(tundrix_sim::Run(first, {}), 0);
-    const engine::Json before = Game(dir + "/first.json");
+    // A probe run finds the frame of the refill's save; the same seed and script played to
+    // just after it close the game with the field as it was saved (the last shot still in
+    // the air, which a save leaves out).
+    Options probe = Quick(StartMode::Endless, 620, dir + "/probe.json");
+    probe.homeDir = dir + "/probe-home";
+    probe.autoplay = 7;  // the seventh shot empties the row: a new line, a save
+    ASSERT_EQ(tundrix_sim::Run(probe, {}), 0);
     int saves = 0;
-    for (const engine::Json& e : before.Find("events")->AsArray()) {
-        saves += e.Find("type")->AsString() == "field_saved";
+    int lastSave = 0;
+    const engine::Json probed = Game(dir + "/probe.json");
+    for (const engine::Json& e : probed.Find("events")->AsArray()) {
+        if (e.Find("type")->AsString() != "field_saved") continue;
+        ++saves;
+        lastSave = static_cast<int>(e.Find("frame")->AsNumber());
     }
     ASSERT_GE(saves, 2) << "the fresh field and the refill were saved";
+
+    const std::string home = dir + "/home";
+    Options first = Quick(StartMode::Endless, lastSave + 1, dir + "/first.json");
+    first.homeDir = home;
+    first.autoplay = 7;
+    ASSERT_EQ(tundrix_sim::Run(first, {}), 0);
+    const engine::Json before = Game(dir + "/first.json");
 
     Options second = Quick(StartMode::Endless, 3, dir + "/second.json");
     second.homeDir = home;
@@ -100,8 +112,7 @@ TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
         EXPECT_NE(e.Find("type")->AsString(), "new_line") << "restored, not generated afresh";
     }
 
-    // Every ball that rested when the first run ended is back (the saved field is the one
-    // of the refill, and nothing moved since the last chain settled).
+    // Every restored ball stands where it stood when the first run ended.
     const auto& was = before.Find("balls")->AsArray();
     const auto& now = after.Find("balls")->AsArray();
     int matched = 0;
