@@ -1,10 +1,73 @@
 // tundrix: the game in a window (or offscreen when there is no display).
+#include "engine/base/log.h"
+#include "engine/base/scene.h"
 #include "engine/runtime/engine.h"
 #include "scene/game_scene.h"
+#include "ui/daily_bonus.h"
+#include "ui/main_menu.h"
+#include "ui/ui_manager.h"
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Logs once how long after launch the first screen stood complete (shown, not still coming
+// in): the art is painted at start-up, and this is the wait a player sees.
+class StartScreenClock : public engine::Component {
+  public:
+    Clock::time_point launched;
+    const art::Catalog* art = nullptr;
+
+    void LateUpdate() override {
+        if (done_) return;
+        if (firstFrameMs_ < 0) firstFrameMs_ = SinceLaunch();
+        const Tundrix_Engine::UIManager* ui = Tundrix_Engine::UIManager::Existing();
+        if (!ui) return;
+        const Tundrix_Engine::Menu* first = nullptr;
+        for (const Tundrix_Engine::Menu* m :
+             {static_cast<const Tundrix_Engine::Menu*>(ui->Main.Get()),
+              static_cast<const Tundrix_Engine::Menu*>(
+                  Object().GetScene().FindObjectOfType<Tundrix_Engine::DailyBonus>())}) {
+            if (m && m->Active() && !m->InProcess) first = m;
+        }
+        if (!first) return;
+        done_ = true;
+        const double ms = SinceLaunch();
+        if (art) {
+            const art::CatalogStats s = art->Stats();
+            engine::Debug::Logf(
+                "first frame %.0f ms after launch, start screen (%s) up at %.0f ms; art so far: %d "
+                "of %d sprites, %d of "
+                "%d sounds, %.0f ms of painting on %d workers",
+                firstFrameMs_, first->Object().Name().c_str(), ms, s.madeSprites, s.sprites,
+                s.madeClips, s.clips, s.generateSeconds * 1000.0, s.threads);
+        } else {
+            engine::Debug::Logf("first frame %.0f ms after launch, start screen (%s) up at %.0f ms",
+                                firstFrameMs_, first->Object().Name().c_str(), ms);
+        }
+    }
+
+  private:
+    double SinceLaunch() const {
+        return std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
+    }
+
+    bool done_ = false;
+    double firstFrameMs_ = -1;
+};
+
+}  // namespace
 
 int main() {
+    const Clock::time_point launched = Clock::now();
     engine::Engine engine(engine::EngineConfig{});
     scene::GameScene game(engine, scene::SceneOptions{});
+    auto& clock =
+        engine.GetScene().CreateObject("StartScreenClock").AddComponent<StartScreenClock>();
+    clock.launched = launched;
+    clock.art = &game.Art();
     engine.RunFrame();
     game.AfterFirstFrame();
     return engine.Run();
