@@ -10,16 +10,22 @@ TEST(SimOptions, ParsesAndRefuses) {
     EXPECT_EQ(std::get<Options>(ok).seed, 42u);
     EXPECT_EQ(std::get<Options>(ok).frames, 10);
     EXPECT_EQ(std::get<Options>(ok).statePath, "s.json");
-    auto play = ParseOptions({"--mode", "levels", "--level", "12", "--home", "h", "--data-dir", "d"});
+    auto play =
+        ParseOptions({"--mode", "levels", "--level", "12", "--home", "h", "--data-dir", "d"});
     ASSERT_TRUE(std::holds_alternative<Options>(play));
     EXPECT_EQ(std::get<Options>(play).mode, StartMode::Levels);
     EXPECT_EQ(std::get<Options>(play).level, 12);
     EXPECT_EQ(std::get<Options>(play).homeDir, "h");
+    auto russian = ParseOptions({"--language", "ru"});
+    ASSERT_TRUE(std::holds_alternative<Options>(russian));
+    EXPECT_EQ(std::get<Options>(russian).language, 30) << "the platform's number for Russian";
 
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames", "0"}, {"--frames", "ten"}, {"--seed"}, {"--bogus", "1"}, {"stray"},
-        {"--seed", "-3"}, {"--mode", "arcade"}, {"--level", "0"}, {"--home", ""},
-        {"--size", "540"}, {"--size", "10x10"}, {"--autoplay", "-1"}};
+        {"--frames", "0"},    {"--frames", "ten"}, {"--seed"},
+        {"--bogus", "1"},     {"stray"},           {"--seed", "-3"},
+        {"--mode", "arcade"}, {"--level", "0"},    {"--home", ""},
+        {"--size", "540"},    {"--size", "10x10"}, {"--autoplay", "-1"},
+        {"--language", "pt"}, {"--language", "RU"}};
     for (const auto& args : bad) {
         EXPECT_TRUE(std::holds_alternative<ParseError>(ParseOptions(args))) << args[0];
     }
@@ -43,7 +49,8 @@ TEST(SimScript, EntriesAreCheckedAndSortedByFrame) {
         {"{}", "must be an array"},
         {"[{\"pointer\": \"down\", \"x\": 1, \"y\": 1}]", "needs \"frame\""},
         {"[{\"frame\": 1.5, \"key\": \"back\"}]", "whole number"},
-        {"[{\"frame\": 1, \"pointer\": \"tap\", \"x\": 1, \"y\": 1}]", "\"down\", \"move\" or \"up\""},
+        {"[{\"frame\": 1, \"pointer\": \"tap\", \"x\": 1, \"y\": 1}]",
+         "\"down\", \"move\" or \"up\""},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}]", "needs numbers"},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 600, \"y\": 1}]", "540 x 960"},
         {"[{\"frame\": 1, \"key\": \"home\"}]", "must be \"back\""},

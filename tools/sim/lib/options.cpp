@@ -1,10 +1,12 @@
 #include "tools/sim/lib/options.h"
 
+#include "engine/base/json.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
-#include "engine/base/json.h"
+#include <string_view>
+#include <utility>
 
 namespace tundrix_sim {
 namespace {
@@ -23,17 +25,19 @@ std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
            "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--quick]\n"
-           "                   [--color-blind] [--size WxH]\n"
+           "                   [--color-blind] [--size WxH] [--language en|fr|de|it|ru|es]\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
            "  --frames N        frames to run (default 300)\n"
            "  --script FILE     JSON array of input events:\n"
-           "                      {\"frame\": n, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": px, \"y\": px}\n"
+           "                      {\"frame\": n, \"pointer\": \"down\"|\"move\"|\"up\", \"x\": px, "
+           "\"y\": px}\n"
            "                      {\"frame\": n, \"key\": \"back\"}\n"
            "                      {\"frame\": n, \"aim\": degrees}  (a shot: press, hold, release\n"
            "                       at the angle from straight up, negative to the left)\n"
-           "                      {\"frame\": n, \"click\": \"ButtonName\"}  (a finger on a button)\n"
+           "                      {\"frame\": n, \"click\": \"ButtonName\"}  (a finger on a "
+           "button)\n"
            "                    pixels of a 540 x 960 screen, origin at the top left\n"
            "  --screenshot FILE PNG of the last frame\n"
            "  --state FILE      JSON dump of the final state\n"
@@ -46,6 +50,8 @@ std::string Usage() {
            "  --quick           make no pictures or sounds (a state dump is all that is wanted)\n"
            "  --color-blind     the colour-blind ball style (colour figures)\n"
            "  --size WxH        the screen in pixels (default 540x960)\n"
+           "  --language L      the interface language: en, fr, de, it, ru or es (default:\n"
+           "                    the one stored in --home, else the system's)\n"
            "  --home DIR        the persistent data folder (preferences, saved fields); a fresh\n"
            "                    temporary one when not given, so a second run given the same\n"
            "                    --home resumes the first\n";
@@ -71,7 +77,8 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         if (i + 1 >= args.size()) return ParseError{a + " needs a value"};
         const std::string& v = args[++i];
         if (a == "--seed") {
-            if (!ParseInteger(v, o.seed)) return ParseError{"--seed needs a whole number, not '" + v + "'"};
+            if (!ParseInteger(v, o.seed))
+                return ParseError{"--seed needs a whole number, not '" + v + "'"};
         } else if (a == "--frames") {
             if (!ParseInteger(v, o.frames) || o.frames < 1)
                 return ParseError{"--frames needs a whole number of at least 1, not '" + v + "'"};
@@ -102,7 +109,17 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
             if (x == std::string::npos || !ParseInteger(v.substr(0, x), o.width) ||
                 !ParseInteger(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64 ||
                 o.width > 4096 || o.height > 4096)
-                return ParseError{"--size needs WIDTHxHEIGHT in pixels (64..4096), not '" + v + "'"};
+                return ParseError{"--size needs WIDTHxHEIGHT in pixels (64..4096), not '" + v +
+                                  "'"};
+        } else if (a == "--language") {
+            static constexpr std::pair<std::string_view, int> kLanguages[] = {
+                {"en", 10}, {"fr", 14}, {"de", 15}, {"it", 21}, {"ru", 30}, {"es", 34}};
+            o.language = 0;
+            for (const auto& [code, number] : kLanguages) {
+                if (v == code) o.language = number;
+            }
+            if (o.language == 0)
+                return ParseError{"--language must be en, fr, de, it, ru or es, not '" + v + "'"};
         } else if (a == "--autoplay") {
             if (!ParseInteger(v, o.autoplay) || o.autoplay < 0)
                 return ParseError{"--autoplay needs a whole number of shots, not '" + v + "'"};
@@ -118,7 +135,8 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
 
 std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string& text) {
     auto parsed = engine::ParseJson(text);
-    if (auto* e = std::get_if<engine::JsonError>(&parsed)) return ParseError{"script: " + e->message};
+    if (auto* e = std::get_if<engine::JsonError>(&parsed))
+        return ParseError{"script: " + e->message};
     const engine::Json& root = std::get<engine::Json>(parsed);
     if (!root.IsArray()) return ParseError{"script: the top level must be an array of entries"};
     std::vector<ScriptEntry> out;

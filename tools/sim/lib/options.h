@@ -32,6 +32,8 @@ struct Options {
     bool quick = false;
     // The colour-blind ball style (colour figures instead of tints).
     bool colorBlind = false;
+    // The interface language as the platform's language number (0: the stored or system one).
+    int language = 0;
     // The screen's size in pixels (a portrait 9:16 screen by default).
     int width = 540, height = 960;
     bool help = false;

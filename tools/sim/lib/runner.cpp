@@ -1,26 +1,26 @@
 #include "tools/sim/lib/runner.h"
 
-#include <cmath>
-#include <map>
-#include <cstdlib>
-#include <filesystem>
-#include <cstdio>
-
+#include "core/journal.h"
+#include "data/game_data.h"
+#include "effects/camera_controller.h"
 #include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
-#include "core/journal.h"
-#include "effects/camera_controller.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
-#include "ui/menu.h"
-#include "data/game_data.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
 #include "levels/level.h"
 #include "scene/game_scene.h"
 #include "tools/sim/lib/autoplay.h"
+#include "ui/menu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 
 namespace tundrix_sim {
 namespace {
@@ -88,10 +88,14 @@ engine::Json BallJson(const Tundrix_Engine::Ball& b, const BallIds& ids) {
 
 const char* ClickResultName(engine::Canvas::ClickResult r) {
     switch (r) {
-        case engine::Canvas::ClickResult::Clicked: return "clicked";
-        case engine::Canvas::ClickResult::NotFound: return "no such button on screen";
-        case engine::Canvas::ClickResult::NotInteractable: return "the button is disabled";
-        case engine::Canvas::ClickResult::Covered: return "something covers the button";
+        case engine::Canvas::ClickResult::Clicked:
+            return "clicked";
+        case engine::Canvas::ClickResult::NotFound:
+            return "no such button on screen";
+        case engine::Canvas::ClickResult::NotInteractable:
+            return "the button is disabled";
+        case engine::Canvas::ClickResult::Covered:
+            return "something covers the button";
     }
     return "?";
 }
@@ -143,7 +147,8 @@ engine::Json GameJson() {
         if (Balls::Mode == GameMode::Adventure) g.Set("level", balls->CurrAdventureLevelNum());
         BallIds ids;
         for (const auto& ref : balls->AllBalls()) {
-            if (const Ball* b = ref.Get()) ids.emplace(b->GetHandle().index, static_cast<int>(ids.size()) + 1);
+            if (const Ball* b = ref.Get())
+                ids.emplace(b->GetHandle().index, static_cast<int>(ids.size()) + 1);
         }
         engine::Json list = engine::Json::MakeArray();
         for (const auto& ref : balls->AllBalls()) {
@@ -203,8 +208,7 @@ engine::Json DumpState(engine::Engine& engine) {
 
 namespace {
 
-int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
-          const std::string& home) {
+int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const std::string& home) {
     engine::EngineConfig config;
     config.headless = true;
     config.fixedFrameTime = 1.0 / 60.0;
@@ -232,8 +236,11 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script,
         sceneOptions.art.sounds = false;
         sceneOptions.art.music = false;
     }
+    // Before the scene, so every label is made in the language asked for.
+    if (options.language != 0) Tundrix_Engine::GameData::SetLanguage(options.language);
     scene::GameScene game(engine, sceneOptions);
-    if (options.colorBlind) Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
+    if (options.colorBlind)
+        Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
 
     // Aims become three pointer events (press, hold, release) on consecutive frames.
     struct Due {
