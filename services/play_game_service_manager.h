@@ -62,7 +62,9 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     bool Authenticated() const;
 
     // Activates the client, then signs in silently when the player signed in before, or else
-    // shows the login offer. Runs once, before the manager's first frame.
+    // shows the login offer, over the main menu: when the main menu is not up yet (the daily
+    // bonus stands in its place at a first start), the offer waits for it. Runs once, before
+    // the manager's first frame.
     void ShowStartPanels();
     // Signs in. Refused with the warning "Ignoring repeated call to Authenticate()." while
     // signed in or while a sign-in runs. Success stores IsSignetIn and raises SignetIn; a
@@ -99,6 +101,8 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     void OnDestroy() override;
 
   private:
+    void MainMenu_ShowCompleted();
+    bool waitingForMainMenu_ = false;
     // The live client, or nullptr.
     static engine::platform::GameServicesClient* Client();
     enum class Board : int { Endless, Adventure, Level };
