@@ -91,6 +91,10 @@ Engine::~Engine() {
     renderer_.reset();
     audio_.reset();
     prefs_.reset();
+    // The folders this engine was given were for it alone: the next engine (another test, a
+    // second run in the same process) must not find a folder that may be gone by then.
+    if (!config_.persistentDataPath.empty()) Application::SetPersistentDataPath({});
+    if (!config_.dataPath.empty()) Application::SetDataPath({});
     current_ = nullptr;
 }
 

@@ -32,9 +32,10 @@ struct EngineConfig {
     double fixedFrameTime = 0;
     // Seed of the shared random stream; none seeds from the clock.
     std::optional<std::uint64_t> seed;
-    // The user's data folder (preferences, saved fields); empty keeps the default.
+    // The user's data folder (preferences, saved fields); empty keeps the default. Given, it
+    // holds for this engine's life and the default returns when the engine goes.
     std::string persistentDataPath;
-    // The installed data folder (level files); empty keeps the default.
+    // The installed data folder (level files); empty keeps the default (the same rule).
     std::string dataPath;
     // Preferences in memory only (tests that must not touch the disk).
     bool memoryPreferences = false;

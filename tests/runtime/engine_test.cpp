@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/app.h"
 #include "engine/base/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
@@ -126,4 +127,21 @@ TEST(EngineFrame, SameSeedSameRandomStream) {
         b = Random::Value();
     }
     EXPECT_EQ(a, b);
+}
+
+// Folders given to one engine (a test's temporary home) must not outlive it: the next engine
+// would read or write a folder that may already be deleted.
+TEST(EngineFolders, GivenFoldersLastAsLongAsTheEngine) {
+    const std::string defaultHome = Application::PersistentDataPath();
+    const std::string defaultData = Application::DataPath();
+    {
+        EngineConfig c = Headless();
+        c.persistentDataPath = "/nonexistent/home-of-one-engine";
+        c.dataPath = "/nonexistent/data-of-one-engine";
+        Engine engine(c);
+        EXPECT_EQ(Application::PersistentDataPath(), c.persistentDataPath);
+        EXPECT_EQ(Application::DataPath(), c.dataPath);
+    }
+    EXPECT_EQ(Application::PersistentDataPath(), defaultHome);
+    EXPECT_EQ(Application::DataPath(), defaultData);
 }
