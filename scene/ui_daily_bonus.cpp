@@ -1,7 +1,7 @@
-// The daily bonus's objects: a dialog with the seven-day calendar, four cards in the first
-// row and three in the second, the seventh twice as wide. Behind every card sits its slot, a
-// faded card with a tick, which shows once the day has passed (its card is hidden) and while
-// today's card shrinks away.
+// The daily bonus's objects: over the main menu's backdrop, a dialog with the seven-day
+// calendar, four cards in the first row and three in the second, the seventh twice as wide.
+// Behind every card sits its slot, a faded card with a tick, which shows once the day has
+// passed (its card is hidden) and while today's card shrinks away.
 #include "art/catalog.h"
 #include "art/names.h"
 #include "engine/audio/audio_source.h"
@@ -143,6 +143,15 @@ void BuildDailyBonusScreen(const ScreenContext& ctx) {
     UiSkin::FillScreen(o);
     auto& bonus = o.AddComponent<DailyBonus>();
     o.SetActive(false);
+
+    // The dialog stands in for the main menu, so it has the main menu's backdrop: the walls
+    // and the gun stay out of the picture. Made first, it draws under the panel.
+    engine::UISprite& back =
+        ctx.skin.MakeSprite(o.GetTransform(), "Backdrop", sprite::kBackdrop, {});
+    back.Rect().Stretch();
+    back.SetColor(art::Catalog::DefaultBackdropColor());
+    ctx.skin.MakeSprite(back.GetTransform(), "Vignette", sprite::kVignette, {}).Rect().Stretch();
+    bonus.Backdrop = back;
 
     const DialogParts d = ctx.skin.MakeDialog(bonus, kPanelSize, kTitle);
     Transform& panel = d.panel->GetTransform();

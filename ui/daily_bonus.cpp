@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Tundrix_Engine {
 
@@ -67,6 +68,7 @@ bool DailyBonus::Show() {
         // A refused show leaves the calendar as it stands: lighting a day under a dialog that
         // is already up would start a second auto-collect.
         if (!Menu::Show()) return false;
+        RestoreBackdrop();
         InitButtons(FixedDay);
         return true;
     }
@@ -95,6 +97,7 @@ bool DailyBonus::Show() {
     // The day is stored only once the dialog is really up: a refused show must not move the
     // calendar, or the next show on the same day would step it a second time.
     if (!Menu::Show()) return false;
+    RestoreBackdrop();
     GameData::SetDailyBonusDay(day);
     GameData::SaveDate(kLastStartDateKey, now);
     InitButtons(GameData::DailyBonusDay());
@@ -105,7 +108,29 @@ bool DailyBonus::Hide() {
     if (UIManager* ui = UIManager::Existing()) {
         if (MainMenu* main = ui->Main.Get()) main->Show();
     }
-    return Menu::Hide();
+    if (!Menu::Hide()) return false;
+    for (engine::UISprite* s : BackdropSprites()) {
+        StartRoutine(AlphaRoutine(engine::Ref<engine::UISprite>(s), HideDuration, 1.0f, 0.0f));
+    }
+    return true;
+}
+
+void DailyBonus::OnBackPressed() {
+    OnCollectPressed();
+}
+
+std::vector<engine::UISprite*> DailyBonus::BackdropSprites() const {
+    // The backdrop with its vignette: sprites fade one by one, a child does not take its
+    // parent's alpha.
+    std::vector<engine::UISprite*> sprites;
+    if (const engine::UISprite* b = Backdrop.Get())
+        b->Object().GetComponentsInChildren(sprites, true);
+    return sprites;
+}
+
+void DailyBonus::RestoreBackdrop() {
+    // The last hide faded it out; the dialog always comes up over the whole screen.
+    for (engine::UISprite* s : BackdropSprites()) s->SetAlpha(1.0f);
 }
 
 void DailyBonus::InitButtons(std::int32_t day) {
@@ -147,7 +172,9 @@ engine::Routine DailyBonus::AutoCollectRoutine() {
 }
 
 void DailyBonus::OnCollectPressed() {
-    if (collecting || !Object().ActiveInHierarchy()) return;
+    // While the dialog is on its way out the gift has been collected already: a back press
+    // then would only ring the coins a second time.
+    if (collecting || !Object().ActiveInHierarchy() || (InProcess && Hiding)) return;
     collecting = true;
     // A gift pressed early is collected once: the auto-collect must not start the sequence
     // again after this one has ended, while the dialog is still closing.

@@ -1,8 +1,9 @@
 // The daily bonus: a seven-day calendar of gifts that greets the player at most once per
 // calendar day. Starting the game on consecutive days walks one day along the calendar (day 7
 // is followed by day 1 again); missing a day starts over at day 1. The dialog lights today's
-// gift, collects it by itself after two seconds (or when it is pressed), plays the coin sound
-// and closes to the main menu. The gifts are shown only: no balance is credited.
+// gift, collects it by itself after two seconds (or when it is pressed, or at the back key),
+// plays the coin sound and closes to the main menu. The gifts are shown only: no balance is
+// credited.
 //
 // At start-up the dialog comes up in place of the main menu when it has a day to show
 // (OfferAtStartUp); it then brings the main menu up itself when it closes.
@@ -84,6 +85,10 @@ class DailyBonus : public Menu {
     // Whether start-up offers the dialog in place of the main menu (scene value). A run that
     // starts straight in play turns it off.
     bool OfferedAtStartUp = true;
+    // The screen behind the dialog, standing in for the main menu's own so that the field
+    // stays out of the picture (scene value; none shows the dim alone). Whole at every show;
+    // it fades out over the hide, letting the main menu come through under the dim.
+    engine::Ref<engine::UISprite> Backdrop;
 
     // Decides today's day and shows the dialog with it. Refused (false, nothing stored) on a
     // second start in the same calendar day, when the stored date lies in the future (a clock
@@ -92,9 +97,12 @@ class DailyBonus : public Menu {
     bool Show() override;
     // Shows the main menu, then hides the dialog.
     bool Hide() override;
+    // The back key collects today's gift at once (OnCollectPressed), which closes the dialog
+    // as the back key closes every other dialog.
+    void OnBackPressed() override;
     // Collects today's gift: the coin sound, the card shrinks away, the dialog closes. Bound to
-    // the calendar's buttons and called by the auto-collect; ignored while collecting and
-    // while the dialog is hidden.
+    // the calendar's buttons and called by the auto-collect; ignored while collecting, while
+    // the dialog is hiding and while it is hidden.
     void OnCollectPressed();
     // Hides the days already passed, dims the days to come, lights `day` (1-based; a day
     // outside the calendar is logged and clamped) as today's and starts the auto-collect.
@@ -113,6 +121,8 @@ class DailyBonus : public Menu {
     engine::Routine AutoCollectRoutine();
     engine::Routine CollectRoutine();
     void DailyBonus_ShowCompleted();
+    std::vector<engine::UISprite*> BackdropSprites() const;
+    void RestoreBackdrop();
 
     engine::RoutineHandle autoCollect_;
     // The clip the sound source opens the dialog with; the collect swaps in CoinsAdded.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace daily_bonus_test {
 namespace {
 
@@ -98,6 +100,70 @@ TEST_F(DailyBonusCollectTest, TheCollectRunsInRealTimeWhileTheGameStandsStill) {
     EXPECT_FALSE(bonus->collecting);
     EXPECT_TRUE(bonus->InProcess && bonus->Hiding);
     engine::Time::SetTimeScale(1);
+}
+
+TEST_F(DailyBonusCollectTest, TheBackKeyCollectsAtOnceAndNotAgainWhileTheDialogGoes) {
+    Seconds(0.3);  // still coming in
+    Back();
+    EXPECT_TRUE(bonus->collecting);
+    EXPECT_EQ(Sound().Clip(), bonus->CoinsAdded);
+    EXPECT_TRUE(Sound().IsPlaying());
+
+    ASSERT_LT(FramesUntil([this] { return bonus->Hiding && bonus->InProcess; }, 120), 120);
+    EXPECT_FALSE(bonus->collecting);
+    // A second press on the way out: the gift is gone, no coins ring again.
+    Sound().Stop();
+    Back();
+    EXPECT_FALSE(bonus->collecting);
+    EXPECT_FALSE(Sound().IsPlaying());
+    bonus->OnCollectPressed();
+    EXPECT_FALSE(bonus->collecting);
+    Seconds(bonus->HideDuration);
+    EXPECT_FALSE(bonus->Active());
+}
+
+TEST_F(DailyBonusCollectTest, TheBackdropCoversTheFieldAndFadesOutAsTheDialogGoes) {
+    ASSERT_TRUE(bonus->Backdrop);
+    std::vector<engine::UISprite*> sprites;
+    bonus->Backdrop->Object().GetComponentsInChildren(sprites, true);
+    ASSERT_GE(sprites.size(), 2u) << "the backdrop and its vignette";
+    const auto alphas = [&sprites] {
+        std::vector<float> a;
+        for (const engine::UISprite* s : sprites) a.push_back(s->Alpha());
+        return a;
+    };
+    const auto expectWhole = [&](const char* when) {
+        for (const float a : alphas()) EXPECT_FLOAT_EQ(a, 1.0f) << when;
+    };
+    expectWhole("at the show");
+    // Over the whole screen, and under the panel.
+    const engine::ScreenRect r = engine::EnsureRect(bonus->Backdrop->Object()).ScreenBounds();
+    EXPECT_LE(r.x, 0.5f);
+    EXPECT_LE(r.y, 0.5f);
+    EXPECT_GE(r.x + r.width, static_cast<float>(engine_->GetRenderer().ScreenWidth()) - 0.5f);
+    EXPECT_GE(r.y + r.height, static_cast<float>(engine_->GetRenderer().ScreenHeight()) - 0.5f);
+    const engine::Transform& dialog = bonus->GetTransform();
+    int backAt = -1, panelAt = -1;
+    for (int i = 0; i < dialog.ChildCount(); ++i) {
+        if (&dialog.GetChild(i)->Object() == &bonus->Backdrop->Object()) backAt = i;
+        if (&dialog.GetChild(i)->Object() == bonus->Panel.Get()) panelAt = i;
+    }
+    EXPECT_GE(backAt, 0);
+    EXPECT_LT(backAt, panelAt) << "drawn over the calendar";
+
+    bonus->OnCollectPressed();
+    ASSERT_LT(FramesUntil([this] { return bonus->Hiding && bonus->InProcess; }, 120), 120);
+    Frames(6);
+    for (const float a : alphas()) {
+        EXPECT_GT(a, 0.0f) << "gone at once";
+        EXPECT_LT(a, 1.0f) << "not fading";
+    }
+    ASSERT_LT(FramesUntil([this] { return !bonus->Active(); }, 120), 120);
+    for (const float a : alphas()) EXPECT_NEAR(a, 0.0f, 1e-6f);
+
+    // Tomorrow it comes up whole again, or the field would show through.
+    ASSERT_EQ(StartOn(At(2024, 3, 3, 9)), 3);
+    expectWhole("at the next show");
 }
 
 TEST_F(DailyBonusCollectTest, AHiddenDialogHasNothingToCollect) {

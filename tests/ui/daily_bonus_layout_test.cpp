@@ -1,7 +1,7 @@
-// The dialog as the player sees it, in every language at the game's size and at twice it:
-// every text in the language asked for, fitting its box, no two texts meeting, every card
-// inside the panel and the panel on the screen. With TUNDRIX_UI_SHOT_DIR set, the pictures
-// are saved there for a look by eye.
+// The dialog as the player sees it, in every language at the game's size, on a squarer
+// screen and at twice the game's size: every text in the language asked for, fitting its
+// box, no two texts meeting, every card inside the panel and the panel on the screen. With
+// TUNDRIX_UI_SHOT_DIR set, the pictures are saved there for a look by eye.
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "tests/ui/daily_bonus_fixture.h"
@@ -130,11 +130,12 @@ class DailyBonusLayoutTest : public DailyBonusTest {
     }
 };
 
-TEST_F(DailyBonusLayoutTest, EveryTextFitsInEveryLanguageAtBothSizes) {
+TEST_F(DailyBonusLayoutTest, EveryTextFitsInEveryLanguageAtEverySize) {
     const std::pair<int, const char*> languages[] = {
         {kLanguageEnglish, "en"}, {kLanguageFrench, "fr"},  {kLanguageGerman, "de"},
         {kLanguageItalian, "it"}, {kLanguageRussian, "ru"}, {kLanguageSpanish, "es"}};
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    // The game's size, a tablet's squarer screen, and twice the game's size.
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920}}) {
         for (const auto& [language, code] : languages) {
             Open(w, h, language);
             const std::string where = std::string(code) + " " + std::to_string(w);

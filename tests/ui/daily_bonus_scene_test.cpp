@@ -3,11 +3,14 @@
 // always. A run that starts straight in play never shows it.
 #include "data/game_data.h"
 #include "engine/base/clock.h"
+#include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/canvas.h"
 #include "scene/game_scene.h"
+#include "tests/services/services_fixture.h"
 #include "tests/ui/framework_fixture.h"
 #include "ui/daily_bonus.h"
+#include "ui/main_menu.h"
 #include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +36,20 @@ class DailyBonusSceneTest : public ::testing::Test {
     // A fresh engine; `before` may fill its preferences before the scene is built.
     template <class F>
     void Launch(F before, bool startInPlay = false) {
-        engine_ = std::make_unique<engine::Engine>(framework_test::Headless());
+        // Saved fields go to a folder of the test's own.
+        engine::EngineConfig config = framework_test::Headless();
+        config.persistentDataPath = home_.Path();
+        engine_ = std::make_unique<engine::Engine>(config);
         before();
         scene::SceneOptions options;
         options.art.threads = -1;
         options.art.sounds = false;
         options.art.music = false;
         options.startInPlay = startInPlay;
+        // The leaderboards stay in memory: a test writes nothing into the player's home.
+        options.services.leaderboardsPath = ":memory:";
+        options.services.playerName = "Tester";
+        options.services.readEnvironment = false;
         game_ = std::make_unique<scene::GameScene>(*engine_, options);
         engine_->RunFrame();
         game_->AfterFirstFrame();
@@ -60,6 +70,7 @@ class DailyBonusSceneTest : public ::testing::Test {
         return n;
     }
 
+    services_test::TempHome home_;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<scene::GameScene> game_;
     UIManager* ui = nullptr;
@@ -91,6 +102,22 @@ TEST_F(DailyBonusSceneTest, APressOfTodaysGiftClosesToTheMainMenuSooner) {
     const int frames = FramesUntil([this] { return !bonus->Active(); }, 600);
     EXPECT_NEAR(frames / 60.0, 1.6, 0.15);
     EXPECT_TRUE(ui->Main->Active());
+}
+
+TEST_F(DailyBonusSceneTest, TheBackKeyCollectsAndClosesToTheMainMenuWithoutAskingToQuit) {
+    Launch([] {});
+    ASSERT_TRUE(bonus->Active());
+    Frames(30);
+    engine::InputEvent back;
+    back.kind = engine::InputEventKind::Back;
+    engine_->GetInput().Inject(back);
+    engine_->RunFrame();
+    EXPECT_TRUE(bonus->collecting);
+    const int frames = FramesUntil([this] { return !bonus->Active(); }, 600);
+    EXPECT_NEAR(frames / 60.0, 1.6, 0.15) << "the collect and the hide, no two-second wait";
+    EXPECT_TRUE(ui->Main->Active());
+    ASSERT_TRUE(ui->Main->QuitDialog);
+    EXPECT_FALSE(ui->Main->QuitDialog->Active()) << "the press was the dialog's alone";
 }
 
 TEST_F(DailyBonusSceneTest, ASecondStartThatDayOpensAtTheMainMenu) {
