@@ -3,8 +3,10 @@
 #include "art/catalog.h"
 #include "art/names.h"
 #include "core/enums.h"
+#include "data/game_data.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_sprite.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,12 +100,13 @@ const LocalTexts kHintText{
     "Maintenez au-dessus du canon pour viser, relâchez pour tirer. Reliez au moins trois boules "
     "d'une même couleur pour les faire éclater. Éliminez toutes les boules colorées pour "
     "gagner\u00a0!",
-    "Über der Kanone gedrückt halten zum Zielen, loslassen zum Schießen. Verbinde drei oder mehr "
-    "Kugeln einer Farbe, damit sie platzen. Entferne alle farbigen Kugeln, um zu gewinnen!",
-    "Удерживайте над пушкой, чтобы прицелиться, и отпустите для выстрела. Три шара одного "
-    "цвета и больше лопаются. Уберите все цветные шары, чтобы победить!",
+    "Halte über der Kanone gedrückt, um zu zielen, und lass los, um zu schießen. Verbinde drei "
+    "oder mehr Kugeln einer Farbe, damit sie platzen. Entferne alle farbigen Kugeln, um zu "
+    "gewinnen!",
+    "Удерживайте над пушкой, чтобы прицелиться, и отпустите, чтобы выстрелить. Соедините три "
+    "шара одного цвета или больше — и они лопнут. Уберите все цветные шары, чтобы победить!",
     "Mantén pulsado sobre el cañón para apuntar y suelta para disparar. Junta tres o más bolas "
-    "del mismo color para explotarlas. ¡Elimina todas las bolas de colores para ganar!",
+    "del mismo color para que exploten. ¡Elimina todas las bolas de colores para ganar!",
     "Tieni premuto sopra il cannone per mirare e rilascia per sparare. Unisci tre o più palline "
     "dello stesso colore per farle scoppiare. Elimina tutte le palline colorate per vincere!"};
 // Each language named in itself: the chooser reads the same in every language.
@@ -164,20 +168,94 @@ void WhooshOnShow(Menu& menu, const Sounds& sounds) {
     menu.ShowStarted.Add([sounds] { sounds.Play(sounds.whoosh); }, &menu);
 }
 
+// Shrinks its object when the screen is shorter than the layout was drawn for (a 3:4 tablet
+// gives the canvas only 720 units of height): a uniform scale about the object's own point,
+// so a group pinned to the top edge keeps its distance from it in proportion. Never grows.
+class ScreenFit : public engine::Component {
+  public:
+    // The canvas height the group's contents were laid out for.
+    float DesignHeight = 960.0f;
+    // Canvas height that something else holds (the banner over the pause dialog); the
+    // contents fit into the rest.
+    float ReservedHeight = 0.0f;
+
+  protected:
+    // At once on coming up, so that the first layout and hit test already see the fit.
+    void OnEnable() override { Apply(); }
+    // The window may change size while the screen is up.
+    void LateUpdate() override { Apply(); }
+
+  private:
+    void Apply() {
+        const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+        if (!canvas || !(DesignHeight > 0.0f)) return;
+        const float k = std::min(1.0f, (canvas->Size().y - ReservedHeight) / DesignHeight);
+        if (!(k > 0.0f)) return;
+        Transform& t = GetTransform();
+        if (std::abs(t.LocalScale().x - k) > 1e-4f) t.SetLocalScale({k, k, 1.0f});
+    }
+};
+
 // An empty, zero-size element pinned to `anchor` of the parent: its children are placed
-// from that point of the screen.
-Transform& Group(Transform& parent, std::string name, Anchor anchor) {
+// from that point of the screen. With a design height, it shrinks on screens shorter than
+// that.
+Transform& Group(Transform& parent, std::string name, Anchor anchor, float designHeight = 0.0f) {
     SceneObject& o = engine::CreateUIObject(std::move(name), parent, {0, 0});
     engine::EnsureRect(o).SetAnchor(anchor, false);
+    if (designHeight > 0.0f) o.AddComponent<ScreenFit>().DesignHeight = designHeight;
     return o.GetTransform();
 }
 
-// A dialog like the skin's, with a shade of the given depth.
+// The height the main menu is laid out for: the game's own portrait screen.
+constexpr float kMenuDesignHeight = 960.0f;
+// Room kept free above and below a dialog fitted to a short screen.
+constexpr float kDialogMargin = 16.0f;
+// How far a dialog's panel sits above the screen's centre (its title ribbon is above it).
+constexpr float kDialogLift = 20.0f;
+// The top of the screen the banner takes while the pause dialog is up: a banner is about
+// 0.156 of the screen's width high, 84 canvas units, and a little air below it.
+constexpr float kBannerBand = 96.0f;
+
+// Shows the sound setting on the switch of its object again when another switch of the same
+// setting was pressed (the main menu's, under the settings dialog that changes it).
+class SwitchFollower : public engine::Component {
+  public:
+    void Follow(engine::Button& other) {
+        other.OnClick.Add([this] { pending_ = true; }, this);
+        other_ = other;
+    }
+
+  protected:
+    // After the frame's presses: by then the other switch has flipped the setting, whichever
+    // of the press's handlers ran first.
+    void LateUpdate() override {
+        if (!pending_) return;
+        pending_ = false;
+        if (SoundButton* s = Object().GetComponent<SoundButton>()) s->Animate(!GameData::Muted());
+    }
+    void OnDestroy() override {
+        if (engine::Button* b = other_.Get()) b->OnClick.RemoveOwner(this);
+    }
+
+  private:
+    engine::Ref<engine::Button> other_;
+    bool pending_ = false;
+};
+
+// A dialog like the skin's, with a shade of the given depth, centred in the screen below a
+// band of `topBand` units kept free at the top.
 DialogParts Dialog(const ScreenContext& ctx, Menu& menu, Vec2 size, const LocalTexts& title,
-                   float shade = UiSkin::kShadeOpacity) {
+                   float shade = UiSkin::kShadeOpacity, float topBand = 0.0f) {
     DialogParts parts;
     parts.shade = &ctx.skin.MakeShade(menu, shade);
-    parts.panel = &ctx.skin.MakePanel(menu.GetTransform(), "Panel", size, {0, 20});
+    // The panel, lifted, with the ribbon across its top edge, with room to spare: a screen
+    // shorter than that shrinks the whole dialog.
+    const float half = size.y * 0.5f + kDialogLift + UiSkin::kTitleHeight * 0.5f;
+    Transform& fit =
+        Group(menu.GetTransform(), "Fit", Anchor::Center, 2.0f * (half + kDialogMargin));
+    fit.SetLocalPosition({0, -topBand * 0.5f, 0});
+    fit.Object().GetComponent<ScreenFit>()->ReservedHeight = topBand;
+    parts.panel = &ctx.skin.MakePanel(fit, "Panel", size, {0, kDialogLift});
     parts.panel->Rect().SetAnchor(Anchor::Center, false);
     menu.Panel = parts.panel->Object();
     menu.Animate = true;
@@ -219,7 +297,8 @@ QuitMenu& BuildQuit(const ScreenContext& ctx, MainMenu& main, const Sounds& soun
     return quit;
 }
 
-void BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
+// Returns the menu's sound switch.
+SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
     const UiSkin& skin = ctx.skin;
     Transform& root = main.GetTransform();
     // A press anywhere on the menu is the menu's, never a shot into the field behind it.
@@ -231,30 +310,38 @@ void BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
     back.SetColor(art::Catalog::DefaultBackdropColor());
     skin.MakeSprite(back.GetTransform(), "Vignette", sprite::kVignette, {}).Rect().Stretch();
 
-    Transform& top = Group(root, "Top", Anchor::Top);
-    Transform& middle = Group(root, "Middle", Anchor::Center);
-    Transform& bottom = Group(root, "Bottom", Anchor::Bottom);
+    // Laid out for the portrait screen; on a shorter one (a tablet) every group shrinks by
+    // the same factor about its own edge, which keeps the 960-unit picture in proportion.
+    Transform& top = Group(root, "Top", Anchor::Top, kMenuDesignHeight);
+    Transform& middle = Group(root, "Middle", Anchor::Center, kMenuDesignHeight);
+    Transform& bottom = Group(root, "Bottom", Anchor::Bottom, kMenuDesignHeight);
 
-    // The corners: quit, and sound on and off.
-    IconButtonParts quitButton = skin.MakeIconButton(top, "QuitButton", sprite::kIconQuit,
-                                                     ButtonColor::Red, {-212, -58}, 76);
+    // The corners: quit, and sound on and off. They stay in the screen's corners however
+    // wide it is.
+    IconButtonParts quitButton =
+        skin.MakeIconButton(Group(root, "TopLeft", Anchor::TopLeft, kMenuDesignHeight),
+                            "QuitButton", sprite::kIconQuit, ButtonColor::Red, {58, -58}, 76);
     OnClick(*quitButton.button, sounds, [&main] { main.OnQuitPressed(); });
-    SwitchSound(skin.MakeSwitch<SoundButton>(top, "MainSoundSwitch", sprite::kIconSoundOn,
-                                             ButtonColor::Orange, {212, -58}, 76),
-                sounds);
+    SoundButton& sound = skin.MakeSwitch<SoundButton>(
+        Group(root, "TopRight", Anchor::TopRight, kMenuDesignHeight), "MainSoundSwitch",
+        sprite::kIconSoundOn, ButtonColor::Orange, {-58, -58}, 76);
+    SwitchSound(sound, sounds);
 
     // The title, with its balls in random colours.
     std::string name(services_config::kProductName);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     skin.MakeText(top, "Title", name, {470, 130}, {0, -190}, TextStyle::Title, 104);
     auto& title = top.Object().AddComponent<BallsGameTitle>();
-    const auto& palette = art::Catalog::BallPalette();
-    for (std::size_t c = 1; c < palette.size(); ++c) title.Colors.push_back(palette[c]);
+    // The bright ones: a black ball reads as a hole in the dark backdrop.
+    for (BallColor c : {BallColor::White, BallColor::Green, BallColor::Aqua, BallColor::Red,
+                        BallColor::Blue, BallColor::Yellow, BallColor::Violet}) {
+        title.Colors.push_back(art::Catalog::BallColor(c));
+    }
     for (int i = 0; i < 7; ++i) {
         const float x = -192.0f + 64.0f * static_cast<float>(i);
         const float y = i % 2 == 0 ? -300.0f : -284.0f;
         title.Balls.push_back(Ball(skin, top, "TitleBall" + std::to_string(i), 56, {x, y},
-                                   palette[static_cast<std::size_t>(1 + i % 8)]));
+                                   title.Colors[static_cast<std::size_t>(i)]));
     }
 
     // The three ways to play.
@@ -321,19 +408,22 @@ void BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
     main.MoreGamesAddress = std::string(services_config::kDeveloperPageAddress);
 
     engine::Label& version =
-        skin.MakeText(bottom, "Version", "", {150, 30}, {188, 26}, TextStyle::Light, 20);
+        skin.MakeText(Group(root, "BottomRight", Anchor::BottomRight, kMenuDesignHeight), "Version",
+                      "", {150, 30}, {-82, 26}, TextStyle::Light, 20);
     version.SetAlignment(engine::TextAlign::Right);
     root.Object().AddComponent<GameVersion>().VersionText = version;
 
     main.QuitDialog = BuildQuit(ctx, main, sounds);
+    return sound;
 }
 
 // ---------------------------------------------------------------- pause
 
 void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds) {
     const UiSkin& skin = ctx.skin;
-    // The field is already darkened behind the dialog (the camera's shadow).
-    DialogParts d = Dialog(ctx, pause, {440, 560}, kPauseTitle, 0.3f);
+    // The field is already darkened behind the dialog (the camera's shadow). The banner the
+    // dialog brings along holds the top of the screen.
+    DialogParts d = Dialog(ctx, pause, {440, 560}, kPauseTitle, 0.3f, kBannerBand);
     Transform& p = d.panel->GetTransform();
     PillButtonParts resume = skin.MakePillButton(p, "ResumeButton", ButtonColor::Green, kResume,
                                                  {0, 150}, {340, 92}, sprite::kIconPlay);
@@ -372,7 +462,9 @@ void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds
 
 // ---------------------------------------------------------------- settings
 
-void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds) {
+// `behind`: the main menu's own sound switch, in sight under the dialog.
+void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds,
+                   SoundButton& behind) {
     const UiSkin& skin = ctx.skin;
     const Vec2 size{460, 740};
     DialogParts d = Dialog(ctx, settings, size, kSettingsTitle);
@@ -389,9 +481,13 @@ void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sound
     };
     auto at = [&](int row) { return Vec2{kButtonX, rowY(row)}; };
 
-    SwitchSound(skin.MakeSwitch<SoundButton>(p, "SoundSwitch", sprite::kIconSoundOn,
-                                             ButtonColor::Orange, at(0), kDiameter),
-                sounds);
+    SoundButton& sound = skin.MakeSwitch<SoundButton>(p, "SoundSwitch", sprite::kIconSoundOn,
+                                                      ButtonColor::Orange, at(0), kDiameter);
+    SwitchSound(sound, sounds);
+    // The main menu stays up, and its switch in sight, under the dialog: it follows.
+    if (auto* b = sound.Object().GetComponent<engine::Button>()) {
+        behind.Object().AddComponent<SwitchFollower>().Follow(*b);
+    }
     caption(0, "SoundLabel", kSound);
     SwitchSound(skin.MakeSwitch<VibroButton>(p, "VibroSwitch", sprite::kIconVibration,
                                              ButtonColor::Green, at(1), kDiameter),
@@ -470,7 +566,9 @@ void BuildLanguage(const ScreenContext& ctx, LanguageMenu& chooser, const Sounds
     for (std::size_t i = 0; i < kLanguages.size(); ++i) {
         const LanguageChoice& c = kLanguages[i];
         const float x = i % 2 == 0 ? -100.0f : 100.0f;
-        const float y = 168.0f - 150.0f * static_cast<float>(i / 2);
+        // Rows far enough apart that the mark on a flag's corner stays clear of the name
+        // under the flag above.
+        const float y = 180.0f - 160.0f * static_cast<float>(i / 2);
         engine::UISprite& flag = skin.MakeSprite(p, c.button, c.flag, {150, 100}, {x, y});
         flag.SetPreserveAspect(true);
         flag.Rect().SetPointerTarget(true);
@@ -485,7 +583,7 @@ void BuildLanguage(const ScreenContext& ctx, LanguageMenu& chooser, const Sounds
         if (c.code == kLanguageRussian) name.SetFont(UiSkin::CyrillicFont());
 
         engine::UISprite& mark = skin.MakeSprite(flag.GetTransform(), "Current",
-                                                 sprite::kButtonRoundGreen, {46, 46}, {68, 44});
+                                                 sprite::kButtonRoundGreen, {46, 46}, {66, 38});
         skin.MakeSprite(mark.GetTransform(), "Check", sprite::kIconCheck, {26, 26}, {0, 2})
             .SetPreserveAspect(true);
         chooser.Marks.push_back({c.code, engine::Ref<SceneObject>(mark.Object())});
@@ -516,16 +614,17 @@ void BuildInfo(const ScreenContext& ctx, InfoMenu& info, const Sounds& sounds) {
     // No shade and nothing that takes the pointer but the close button: the field stays
     // playable under the hint, and the first shot puts it away. It sits high, over the top
     // rows, clear of the level's title in the middle of the screen and of the gun.
-    const Vec2 size{440, 270};
-    engine::UISprite& panel =
-        skin.MakePanel(info.GetTransform(), "Panel", size,
-                       {0, -(size.y * 0.5f + UiSkin::kTitleHeight * 0.5f + 100)});
-    panel.Rect().SetAnchor(Anchor::Top, false);
+    // Narrow enough to leave the star bar at the right edge in sight.
+    const Vec2 size{416, 270};
+    Transform& fit = Group(info.GetTransform(), "Fit", Anchor::Top, kMenuDesignHeight);
+    engine::UISprite& panel = skin.MakePanel(
+        fit, "Panel", size, {0, -(size.y * 0.5f + UiSkin::kTitleHeight * 0.5f + 100)});
+    panel.Rect().SetAnchor(Anchor::Center, false);
     info.Panel = panel.Object();
     info.Animate = true;
     Transform& p = panel.GetTransform();
-    skin.MakeTitle(p, kHintTitle, 480);
-    skin.MakeLabel(p, "Text", kHintText, {396, 176}, {0, -24}, TextStyle::Dark, 27, true);
+    skin.MakeTitle(p, kHintTitle, 456);
+    skin.MakeLabel(p, "Text", kHintText, {376, 176}, {0, -24}, TextStyle::Dark, 27, true);
     IconButtonParts close =
         skin.MakeIconButton(p, "InfoCloseButton", sprite::kIconClose, ButtonColor::Red,
                             {size.x * 0.5f - 30, -size.y * 0.5f + 8}, 60);
@@ -539,9 +638,9 @@ void BuildMenuScreens(const ScreenContext& ctx, MainMenu& main, PauseMenu& pause
                       SettingsMenu& settings, LanguageMenu& language, LoginMenu& login,
                       InfoMenu& info) {
     const Sounds sounds = MakeSounds(ctx);
-    BuildMain(ctx, main, sounds);
+    SoundButton& mainSound = BuildMain(ctx, main, sounds);
     BuildPause(ctx, pause, sounds);
-    BuildSettings(ctx, settings, sounds);
+    BuildSettings(ctx, settings, sounds, mainSound);
     BuildLanguage(ctx, language, sounds);
     BuildLogin(ctx, login, sounds);
     BuildInfo(ctx, info, sounds);

@@ -93,6 +93,9 @@ class MenusTest : public ::testing::Test {
         c.tiltSensor = false;
         c.drawEveryFrame = false;
         c.persistentDataPath = home.Path();
+        // The installed data (the campaign's level files), whatever folder an earlier test of
+        // this process pointed the game at.
+        engine::Application::SetDataPath({});
         engine_ = std::make_unique<engine::Engine>(c);
 
         engine::Preferences& prefs = engine_->Prefs();

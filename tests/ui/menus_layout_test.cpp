@@ -5,6 +5,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_element.h"
+#include "engine/ui/ui_sprite.h"
 #include "levels/game_manager.h"
 #include "tests/ui/menus_fixture.h"
 
@@ -105,6 +107,38 @@ class MenusLayoutTest : public MenusTest {
         EXPECT_TRUE(engine_->GetRenderer().SaveScreenshotPNG(std::string(dir) + "/" + name));
     }
 
+    // Nothing of `screen` but its shade lies under the banner strip at the top of the screen.
+    void ClearOfBanner(const Menu& screen, const std::string& where) {
+        ASSERT_TRUE(Until([this] { return VisibleBanners() == 1; }, 60)) << where;
+        const engine::Renderer& r = engine_->GetRenderer();
+        const float bannerBottom = static_cast<float>(
+            r.ScreenHeight() - engine::platform::HouseAds::BannerHeight(r.ScreenWidth()));
+        std::vector<engine::UIElement*> parts;
+        screen.Object().GetComponentsInChildren(parts);
+        for (engine::UIElement* e : parts) {
+            if (&e->Object() == &screen.Object() || !e->Object().ActiveInHierarchy()) continue;
+            const engine::ScreenRect b = e->Rect().ScreenBounds();
+            EXPECT_LE(b.y + b.height, bannerBottom + 0.5f)
+                << where << ": " << e->Object().Name() << " is under the banner";
+        }
+    }
+
+    // The mark of the language in use, on whichever flag it stands, meets none of the
+    // chooser's texts.
+    void MarksClearOfNames(LanguageMenu& chooser, const std::string& where) {
+        std::vector<engine::Label*> labels;
+        chooser.Object().GetComponentsInChildren(labels);
+        for (const LanguageMenu::Mark& m : chooser.Marks) {
+            auto* mark = m.object->GetComponent<engine::UISprite>();
+            ASSERT_NE(mark, nullptr);
+            const engine::ScreenRect mb = mark->Rect().ScreenBounds();
+            for (engine::Label* l : labels) {
+                EXPECT_FALSE(Meet(mb, l->Rect().ScreenBounds()))
+                    << where << ": the mark of " << m.language << " meets '" << l->Text() << "'";
+            }
+        }
+    }
+
     // Shows `m` (through `open`), checks it and puts it away again.
     void Visit(Menu& m, const std::function<void()>& open, int language, const std::string& where) {
         open();
@@ -117,7 +151,7 @@ class MenusLayoutTest : public MenusTest {
 TEST_F(MenusLayoutTest, EveryScreenFitsInEveryLanguageAtBothSizes) {
     const std::pair<int, const char*> languages[] = {{10, "en"}, {14, "fr"}, {15, "de"},
                                                      {21, "it"}, {30, "ru"}, {34, "es"}};
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{768, 1024}}) {
         Launch l;
         l.width = w;
         l.height = h;
@@ -138,6 +172,7 @@ TEST_F(MenusLayoutTest, EveryScreenFitsInEveryLanguageAtBothSizes) {
                 *u.Settings, [&] { u.Settings->Show(); }, language, "settings_" + at);
             Visit(
                 *u.LanguageMenu, [&] { u.LanguageMenu->Show(); }, language, "language_" + at);
+            MarksClearOfNames(*u.LanguageMenu, "language_" + at);
             u.LanguageMenu->SetActive(false);
             u.Settings->SetActive(false);
             Visit(
@@ -155,6 +190,7 @@ TEST_F(MenusLayoutTest, EveryScreenFitsInEveryLanguageAtBothSizes) {
             Balls::Mode = GameMode::Levels;  // the pause dialog shows all its buttons
             Visit(
                 *u.Pause, [&] { u.Pause->Show(); }, language, "pause_" + at);
+            ClearOfBanner(*u.Pause, "pause_" + at);
             Balls::Mode = GameMode::Endless;
             u.Pause->OnResumePressed();
             ASSERT_TRUE(Until([&] { return !u.Pause->Active(); }));

@@ -91,5 +91,20 @@ TEST_F(HintTest, TheHintLeavesThePointerToTheFieldAndClosesOnItsButton) {
     EXPECT_TRUE(info->InProcess);
 }
 
+TEST_F(HintTest, TheBackKeyPutsTheHintAwayAndPausesTheGameOnce) {
+    Start();
+    Play(GameMode::Endless);
+    InfoMenu* info = ui()->Info.Get();
+    PauseMenu* pause = ui()->Pause.Get();
+    ASSERT_TRUE(info->Show());
+    ASSERT_TRUE(UntilShown(info));
+    Back();
+    EXPECT_TRUE(info->InProcess) << "the hint goes";
+    EXPECT_TRUE(pause->Active()) << "and the key pauses, as it does in play";
+    ASSERT_TRUE(Until([info] { return !info->Active(); }));
+    ASSERT_TRUE(UntilShown(pause)) << "one press: the dialog that came up stays";
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+}
+
 }  // namespace
 }  // namespace menus_test

@@ -80,6 +80,24 @@ TEST_F(SettingsTest, EachSwitchFlipsItsSettingShowsItAndTakesEffect) {
     }
 }
 
+TEST_F(SettingsTest, TheMainMenusOwnSoundSwitchUnderTheDialogFollowsIt) {
+    ASSERT_FALSE(Locked("MainSoundSwitch"));
+    Click("SoundSwitch");
+    Seconds(0.5);
+    EXPECT_TRUE(Locked("MainSoundSwitch")) << "muted from the dialog";
+    Click("SoundSwitch");
+    Seconds(0.5);
+    EXPECT_FALSE(Locked("MainSoundSwitch"));
+
+    // And the other way: the dialog shows what the menu's switch set while it was away.
+    settings->Hide();
+    ASSERT_TRUE(Until([this] { return !settings->Active(); }));
+    Click("MainSoundSwitch");
+    EXPECT_TRUE(GameData::Muted());
+    Click("SettingsButton");
+    EXPECT_TRUE(Locked("SoundSwitch"));
+}
+
 TEST_F(SettingsTest, TheBatterySaverSetsTheFrameRateWithinAFrame) {
     engine::Renderer& renderer = engine_->GetRenderer();
     EXPECT_EQ(renderer.TargetFrameRate(), 60);
