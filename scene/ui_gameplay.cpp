@@ -53,10 +53,14 @@ constexpr float kNumberHeight = 48.0f;
 constexpr float kNumberFont = 38.0f;
 
 // ---- the bonus panel
-constexpr Vec2 kBonusPanelSize{460.0f, 560.0f};
+constexpr Vec2 kBonusPanelSize{460.0f, 540.0f};
 constexpr float kBonusButton = 100.0f;
 constexpr float kBonusColumn = 140.0f;
-constexpr float kBonusRowY[] = {95.0f, -95.0f};
+constexpr float kBonusRowY[] = {88.0f, -100.0f};
+// The panel hangs from the band, its ribbon this far below it: a 3:4 screen is only 720
+// units high, and a panel centred there would reach up over the band and its get-bonus
+// button. Band, gap, ribbon and panel take 708 units, so it fits from 9:16 down to 3:4.
+constexpr float kBonusPanelGap = 20.0f;
 
 const LocalTexts kScoreCaption{"Score", "Score", "Punkte", "Очки", "Puntos", "Punti"};
 const LocalTexts kBestCaption{"Best", "Record", "Rekord", "Рекорд", "Récord", "Record"};
@@ -69,10 +73,12 @@ const LocalTexts kLevelNumber{"Level {0}",   "Niveau {0}", "Level {0}",
                               "Уровень {0}", "Nivel {0}",  "Livello {0}"};
 const LocalTexts kBonusTitle{"Boosters", "Bonus",         "Booster",
                              "Бонусы",   "Potenciadores", "Potenziamenti"};
-const LocalTexts kBonusHint{
-    "Pick one for your next shot",           "Choisis-en un pour ton prochain tir",
-    "Wähle eins für deinen nächsten Schuss", "Выбери бонус для следующего выстрела",
-    "Elige uno para tu próximo tiro",        "Scegline uno per il prossimo tiro"};
+const LocalTexts kBonusHint{"Pick one for your next shot",
+                            "Choisis-en un pour ton prochain tir",
+                            "Wähle einen für deinen nächsten Schuss",
+                            "Выбери бонус для следующего выстрела",
+                            "Elige uno para tu próximo tiro",
+                            "Scegline uno per il prossimo tiro"};
 
 enum class Variant { Plain, Brush, Chameleon, Hammer };
 
@@ -103,7 +109,7 @@ const BonusOffer kOffers[] = {
      Variant::Plain,
      sprite::kIconFreeze,
      25,
-     {"Freeze", "Gel", "Frost", "Заморозка", "Hielo", "Gelo"}},
+     {"Freeze", "Glace", "Frost", "Заморозка", "Hielo", "Gelo"}},
     {"BrushBonusButton",
      BallType::Brush,
      Variant::Brush,
@@ -299,6 +305,11 @@ BonusPanel& BuildBonusPanel(const ScreenContext& ctx, Transform& parent,
     menu.HideDuration = 0.4f;
     DialogParts dialog = skin.MakeDialog(menu, kBonusPanelSize, kBonusTitle);
     Transform& panel = dialog.panel->GetTransform();
+    // The ribbon straddles the panel's top edge: half of it stands above the panel.
+    const float ribbonAbove = dialog.title.ribbon->Rect().Size().y * 0.5f;
+    dialog.panel->Rect().SetAnchor(Anchor::Top, false);
+    panel.SetLocalPosition(
+        {0, -(kBandHeight + kBonusPanelGap + ribbonAbove + kBonusPanelSize.y * 0.5f), 0});
 
     skin.MakeLabel(panel, "Hint", kBonusHint, {400, 56}, {0, kBonusPanelSize.y * 0.5f - 80},
                    TextStyle::Dark, 23.0f, true);
@@ -348,7 +359,7 @@ BonusPanel& BuildBonusPanel(const ScreenContext& ctx, Transform& parent,
 
     // The coin wallet: out of sight until something tells it a count.
     SceneObject& wallet =
-        engine::CreateUIObject("Wallet", panel, {150, 44}, {0, -kBonusPanelSize.y * 0.5f + 36});
+        engine::CreateUIObject("Wallet", panel, {150, 44}, {0, -kBonusPanelSize.y * 0.5f + 34});
     auto& coins = wallet.AddComponent<CoinsCountLabel>();
     engine::UISprite& pill = skin.MakePanel(wallet.GetTransform(), "Pill", {150, 44}, {}, true);
     engine::UISprite& icon =

@@ -132,7 +132,9 @@ void BonusButton::OnClick() {
     if (gun) gun->SetGunBallType(Bonus);
     if (UIManager* ui = UIManager::Existing()) {
         if (GameplayMenu* play = ui->Gameplay.Get()) {
-            if (Tundrix_Engine::BonusPanel* panel = play->BonusPanel.Get()) panel->Hide();
+            // A quick finger picks a bonus while the panel is still coming in; its hide would
+            // be refused then, and the panel would stay up over a game that goes on.
+            if (Tundrix_Engine::BonusPanel* panel = play->BonusPanel.Get()) panel->Close();
         }
     }
     if (Balls* balls = Balls::i()) balls->Activate(0.1f);
@@ -210,6 +212,21 @@ bool BonusPanel::Hide() {
         if (BonusButton* button = b.Get()) button->Hide();
     }
     return Menu::Hide();
+}
+
+bool BonusPanel::Close() {
+    if (Hide()) return true;
+    if (!Active() || !InProcess || Hiding) return false;
+    if (!closing_ || !GetScene().Routines().Running(closing_)) {
+        closing_ = StartRoutine(HideWhenShownRoutine());
+    }
+    return true;
+}
+
+engine::Routine BonusPanel::HideWhenShownRoutine() {
+    // The show transition clears InProcess only after its last event: wait it out.
+    while (InProcess && !Hiding) co_await engine::NextFrame();
+    Hide();
 }
 
 }  // namespace Tundrix_Engine

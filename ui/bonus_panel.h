@@ -133,6 +133,13 @@ class BonusPanel : public Menu {
     // Flies every button out, then hides the panel. Refused (false, nothing moves) when the
     // panel is not up or is in a transition.
     bool Hide() override;
+    // Hides the panel now or, while it is still coming in, as soon as it is fully up. False
+    // when it is neither up nor coming in.
+    bool Close();
+
+  private:
+    engine::Routine HideWhenShownRoutine();
+    engine::RoutineHandle closing_;
 };
 
 }  // namespace Tundrix_Engine

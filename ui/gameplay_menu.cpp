@@ -196,6 +196,12 @@ void GameplayMenu::Listen() {
 bool GameplayMenu::Show() {
     Menu::Show();
     Listen();
+    // A level starts with the bonus panel closed. The panel can be left up by a level that
+    // ended under it (a shot already flying when it opened), and would come back over the
+    // next level, with play going on under it.
+    if (Tundrix_Engine::BonusPanel* panel = BonusPanel.Get(); panel && panel->Active()) {
+        panel->SetActive(false);
+    }
     AdManager::HideBanner();
     const GameMode mode = Balls::Mode;
     SetObjectActive(BallsTextObj, mode == GameMode::Levels);

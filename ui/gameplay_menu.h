@@ -129,9 +129,9 @@ class GameplayMenu : public Menu {
     int LastLevelNum = 0;
     int LastCombo = 0;
 
-    // Brings the screen up (banner hidden, the mode's labels and title), resets the score and
-    // loads the level, the first campaign level with its hint. Loads the level also when the
-    // screen was up already; always true.
+    // Brings the screen up (banner hidden, the bonus panel closed, the mode's labels and
+    // title), resets the score and loads the level, the first campaign level with its hint.
+    // Loads the level also when the screen was up already; always true.
     bool Show() override;
     // The back key: nothing while the bonus panel is up; the pause dialog during play; and
     // the hint closes.

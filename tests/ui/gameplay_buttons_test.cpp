@@ -84,6 +84,33 @@ TEST_F(ButtonsTest, TheBonusPanelHoldsPlayWhileItIsUp) {
     EXPECT_FALSE(Up(&Panel()));
 }
 
+TEST_F(ButtonsTest, ALevelStartsWithTheBonusPanelClosed) {
+    // A shot that was flying when the panel opened can end the level under it; the next
+    // level is loaded through Show, by the level-end screens or, after the main menu, by a
+    // play button.
+    for (const bool viaMainMenu : {false, true}) {
+        const std::string label = viaMainMenu ? "after the main menu" : "straight on";
+        Play(GameMode::Levels, 2);
+        play->OnGetBonusPressed();
+        Settle(Panel());
+        ASSERT_TRUE(Up(&Panel()));
+        ASSERT_FALSE(Balls::Active);
+        if (viaMainMenu) play->SetActive(false);
+        Balls::Playing = false;
+        balls->CurrLevelProfile = levels->levels[2];
+        play->Show();
+        EXPECT_FALSE(Up(&Panel())) << label;
+        Frames(3);
+        EXPECT_TRUE(play->Active()) << label;
+        EXPECT_TRUE(Balls::Active) << label << ": play goes on with nothing over it";
+        // The get-bonus button opens it afresh, its buttons flying in again.
+        play->OnGetBonusPressed();
+        EXPECT_TRUE(Up(&Panel())) << label;
+        EXPECT_FALSE(Balls::Active) << label;
+        EXPECT_EQ(Panel().Buttons.front()->GetTransform().LocalScale().x, 0.0f) << label;
+    }
+}
+
 TEST_F(ButtonsTest, BackAndPauseDoNothingWhileTheBonusPanelIsUp) {
     Play(GameMode::Endless);
     play->OnGetBonusPressed();
@@ -186,6 +213,35 @@ TEST_F(ButtonsTest, ABonusButtonLoadsItsKindClosesThePanelAndGivesPlayBack) {
     EXPECT_EQ(gun->BallForShot(), loaded);
     EXPECT_TRUE(Up(&Panel()));
     EXPECT_FALSE(Panel().InProcess);
+}
+
+TEST_F(ButtonsTest, ABonusPickedWhileThePanelComesInClosesItOnceItIsUp) {
+    Play(GameMode::Levels, 2);
+    play->OnGetBonusPressed();
+    BonusButton& button = *Panel().Buttons.front();
+    // The first button is up to be pressed before the panel's own transition ends.
+    FramesUntil([&] { return button.GetTransform().LocalScale().x > 0.5f; }, 60);
+    ASSERT_TRUE(Panel().InProcess) << "still coming in";
+    ASSERT_EQ(gun->BallForShotType(), BallType::Simple);
+    EXPECT_EQ(engine::Canvas::Click(button.Object().Name()), engine::Canvas::ClickResult::Clicked);
+    EXPECT_EQ(gun->BallForShotType(), button.Bonus);
+    // The show (0.4 s) ends, then the hide (0.4 s) runs.
+    Seconds(1.0);
+    EXPECT_FALSE(Up(&Panel())) << "the hide follows the show";
+    EXPECT_TRUE(Balls::Active);
+
+    // A close asked for twice while it comes in hides it once; a closed panel refuses.
+    play->OnGetBonusPressed();
+    Frames(2);
+    EXPECT_TRUE(Panel().Close());
+    EXPECT_TRUE(Panel().Close());
+    int hides = 0;
+    Panel().HideStarted.Add([&hides] { ++hides; }, this);
+    Seconds(1.0);
+    Panel().HideStarted.RemoveOwner(this);
+    EXPECT_EQ(hides, 1);
+    EXPECT_FALSE(Up(&Panel()));
+    EXPECT_FALSE(Panel().Close());
 }
 
 TEST_F(ButtonsTest, BonusButtonsFlyInWhenThePanelOpensAndOutWhenItCloses) {

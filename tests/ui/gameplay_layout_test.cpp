@@ -125,8 +125,8 @@ class LayoutTest : public GameplayTest {
     }
 };
 
-TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtBothSizes) {
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtEverySize) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{768, 1024}}) {
         Build(w, h, false);
         for (const auto& [language, code] : kLanguages) {
             GameData::SetLanguage(language);
@@ -153,7 +153,8 @@ TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtBothSizes) {
 }
 
 TEST_F(LayoutTest, TheBandStaysAboveTheCampaignsFieldAndNothingCoversTheGun) {
-    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{720, 1600}}) {
+    for (const auto& [w, h] :
+         {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920}, std::pair{720, 1600}}) {
         Build(w, h, false);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         for (const GameMode mode : {GameMode::Levels, GameMode::Adventure, GameMode::Endless}) {
@@ -171,6 +172,46 @@ TEST_F(LayoutTest, TheBandStaysAboveTheCampaignsFieldAndNothingCoversTheGun) {
             ASSERT_GT(top, 0.0f);
             EXPECT_LE(top, BandBottom()) << where << ": the band covers the field's top row";
         }
+    }
+}
+
+TEST_F(LayoutTest, TheBonusPanelHangsBelowTheBandOnEveryScreen) {
+    // A 3:4 screen is the shortest: there the canvas is only 720 units high.
+    for (const auto& [w, h] :
+         {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920}, std::pair{720, 1600}}) {
+        Build(w, h, false);
+        const std::string where = std::to_string(w) + "x" + std::to_string(h);
+        Play(GameMode::Levels, 2);
+        play->OnGetBonusPressed();
+        Seconds(1.4);
+        engine::SceneObject& panel = *play->BonusPanel->Panel;
+        ASSERT_NEAR(panel.GetTransform().LossyScale().x, 1.0f, 1e-3f) << where;
+        const engine::ScreenRect body = engine::EnsureRect(panel).ScreenBounds();
+        const engine::ScreenRect ribbon = engine::EnsureRect(*Child(panel, "Title")).ScreenBounds();
+        const engine::ScreenRect strip =
+            engine::EnsureRect(*Child(play->Object(), "TopBar/Strip")).ScreenBounds();
+        const engine::ScreenRect bonus =
+            engine::EnsureRect(engine::Canvas::FindButton("HudBonusButton")->Object())
+                .ScreenBounds();
+        const float bandBottom = std::min(strip.y, bonus.y);
+        EXPECT_LE(ribbon.y + ribbon.height, bandBottom) << where << ": the ribbon meets the band";
+        EXPECT_FALSE(Meet(ribbon, bonus)) << where;
+        EXPECT_LE(body.y + body.height, bandBottom) << where;
+        EXPECT_GE(body.y, 0.0f) << where << ": the panel runs off the screen's bottom";
+        EXPECT_GE(body.x, 0.0f) << where;
+        EXPECT_LE(body.x + body.width, static_cast<float>(w)) << where;
+        // Every bonus button is on the panel, and the get-bonus button still takes the press
+        // that closes it.
+        for (const engine::Ref<BonusButton>& b : play->BonusPanel->Buttons) {
+            const engine::ScreenRect box = engine::EnsureRect(b->Object()).ScreenBounds();
+            EXPECT_TRUE(box.x >= body.x && box.x + box.width <= body.x + body.width &&
+                        box.y >= body.y && box.y + box.height <= body.y + body.height)
+                << where << ": " << b->Object().Name() << " is off the panel";
+        }
+        EXPECT_EQ(engine::Canvas::Click("HudBonusButton"), engine::Canvas::ClickResult::Clicked)
+            << where;
+        Seconds(0.5);
+        EXPECT_FALSE(play->BonusPanel->Active()) << where;
     }
 }
 

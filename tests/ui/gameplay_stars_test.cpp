@@ -1,4 +1,6 @@
 // The star bar of Levels mode and the coin label.
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/base/tween.h"
 #include "engine/ui/label.h"
@@ -7,6 +9,9 @@
 #include "tests/ui/gameplay_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace gameplay_test {
 namespace {
@@ -47,19 +52,38 @@ TEST_F(StarsTest, TheBarShowsOnlyInLevelsModeWithTheLevelsThresholds) {
 TEST_F(StarsTest, AJumpAcrossThresholdsLightsOneStarPerScoreChange) {
     Play(GameMode::Levels, 2);
     StarsProgress& s = Stars();
+    // The test's art is silent; give each star a sound that lasts, to hear which one plays.
+    const std::vector<std::int16_t> second(44100, 1000);
+    for (engine::AudioSource* sound : {&*s.Star1Sound, &*s.Star2Sound, &*s.Star3Sound}) {
+        sound->SetClip(engine::AudioClip::FromInt16("star", second, 1, 44100));
+    }
+    const auto playing = [&] {
+        return std::vector<bool>{s.Star1Sound->IsPlaying(), s.Star2Sound->IsPlaying(),
+                                 s.Star3Sound->IsPlaying()};
+    };
     Balls::SetScore(90);
     EXPECT_EQ(s.StarsLit(), 0);
     EXPECT_NEAR(s.ProgressBar->Value(), 0.3f, 1e-5f);
+    EXPECT_EQ(playing(), (std::vector<bool>{false, false, false}));
     Balls::SetScore(350);
     EXPECT_TRUE(s.score1Achieved);
     EXPECT_FALSE(s.score2Achieved);
     EXPECT_EQ(Colors(), (std::vector<engine::Color>{kShotsYellow, kDim, kDim}));
+    EXPECT_EQ(playing(), (std::vector<bool>{true, false, false}));
     EXPECT_FLOAT_EQ(s.ProgressBar->Value(), 1.0f) << "the bar is full at once";
     Balls::SetScore(360);
     EXPECT_EQ(Colors(), (std::vector<engine::Color>{kShotsYellow, kShotsYellow, kDim}));
+    EXPECT_EQ(playing(), (std::vector<bool>{true, true, false}));
     Balls::SetScore(370);
     EXPECT_EQ(Colors(), (std::vector<engine::Color>{kShotsYellow, kShotsYellow, kShotsYellow}));
+    EXPECT_EQ(playing(), (std::vector<bool>{true, true, true}));
     EXPECT_EQ(s.StarsLit(), 3);
+    // Every star lit: later scores light nothing and play nothing again.
+    for (engine::AudioSource* sound : {&*s.Star1Sound, &*s.Star2Sound, &*s.Star3Sound}) {
+        sound->Stop();
+    }
+    Balls::SetScore(380);
+    EXPECT_EQ(playing(), (std::vector<bool>{false, false, false}));
 
     // Starting the level over dims them all and empties the bar.
     play->OnRestartPressed();
