@@ -3,6 +3,7 @@
 #include "art/catalog.h"
 #include "art/names.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_sprite.h"
@@ -13,6 +14,8 @@
 #include "ui/text_localizer.h"
 #include "ui/timer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace scene {
@@ -31,22 +34,22 @@ using Tundrix_Engine::NoMoreBallsMenu;
 
 const LocalTexts kLevelNum{"Level {0}",   "Niveau {0}", "Level {0}",
                            "Уровень {0}", "Nivel {0}",  "Livello {0}"};
-const LocalTexts kCompleted{"Level complete!",  "Niveau terminé !", "Level geschafft!",
-                            "Уровень пройден!", "¡Nivel superado!", "Livello superato!"};
-const LocalTexts kScore{"Score: {0}", "Score : {0}", "Punkte: {0}",
-                        "Очки: {0}",  "Puntos: {0}", "Punti: {0}"};
-const LocalTexts kShotsLeft{"Shots left: {0}",         "Tirs restants : {0}",
-                            "Übrige Schüsse: {0}",     "Осталось выстрелов: {0}",
-                            "Disparos restantes: {0}", "Colpi rimasti: {0}"};
-const LocalTexts kBonus{"Bonus: +{0}", "Bonus : +{0}", "Bonus: +{0}",
-                        "Бонус: +{0}", "Bonus: +{0}",  "Bonus: +{0}"};
-const LocalTexts kBest{"Best: {0}",   "Record : {0}", "Rekord: {0}",
-                       "Рекорд: {0}", "Récord: {0}",  "Record: {0}"};
+const LocalTexts kCompleted{"Level complete!",  "Niveau terminé\u00a0!", "Level geschafft!",
+                            "Уровень пройден!", "¡Nivel superado!",      "Livello superato!"};
+const LocalTexts kScore{"Score: {0}", "Score\u00a0: {0}", "Punkte: {0}",
+                        "Очки: {0}",  "Puntos: {0}",      "Punti: {0}"};
+const LocalTexts kShotsLeft{"Shots left: {0}",      "Tirs restants\u00a0: {0}",
+                            "Schüsse übrig: {0}",   "Осталось выстрелов: {0}",
+                            "Tiros restantes: {0}", "Colpi rimasti: {0}"};
+const LocalTexts kBonus{"Bonus: +{0}", "Bonus\u00a0: +{0}", "Bonus: +{0}",
+                        "Бонус: +{0}", "Bonus: +{0}",       "Bonus: +{0}"};
+const LocalTexts kBest{"Best: {0}",   "Record\u00a0: {0}", "Rekord: {0}",
+                       "Рекорд: {0}", "Récord: {0}",       "Record: {0}"};
 
-const LocalTexts kGameOver{"Game over",     "Partie terminée", "Spiel vorbei",
-                           "Игра окончена", "Fin del juego",   "Partita finita"};
-const LocalTexts kLevelFailed{"Level failed",       "Niveau échoué", "Level verloren",
-                              "Уровень не пройден", "Nivel fallido", "Livello fallito"};
+const LocalTexts kGameOver{"Game over",     "Partie terminée",   "Spiel vorbei",
+                           "Игра окончена", "Fin de la partida", "Fine partita"};
+const LocalTexts kLevelFailed{"Level failed",       "Niveau échoué",     "Level nicht geschafft",
+                              "Уровень не пройден", "Nivel no superado", "Livello non superato"};
 const LocalTexts kScoreCaption{"Score", "Score", "Punkte", "Очки", "Puntos", "Punti"};
 const LocalTexts kBestCaption{"Best", "Record", "Rekord", "Рекорд", "Récord", "Record"};
 const LocalTexts kSkipLevel{"Skip level", "Passer le niveau", "Level überspringen",
@@ -58,16 +61,17 @@ const LocalTexts kSkipHint{"Watch a video to skip this level",
                            "Mira un vídeo y salta este nivel",
                            "Guarda un video e salta questo livello"};
 
-const LocalTexts kOutOfShots{"Out of shots!",       "Plus de tirs !", "Keine Schüsse mehr!",
-                             "Выстрелы кончились!", "¡Sin disparos!", "Colpi finiti!"};
-const LocalTexts kOffer{"Watch a video and get 7 more shots",
-                        "Regarde une vidéo et gagne 7 tirs de plus",
-                        "Sieh dir ein Video an und hol dir 7 weitere Schüsse",
-                        "Посмотри видео и получи ещё 7 выстрелов",
-                        "Mira un vídeo y consigue 7 disparos más",
-                        "Guarda un video e ottieni 7 colpi in più"};
-const LocalTexts kMoreShots{"+7 shots",     "+7 tirs",     "+7 Schüsse",
-                            "+7 выстрелов", "+7 disparos", "+7 colpi"};
+const LocalTexts kOutOfShots{"Out of shots!",       "Plus de tirs\u00a0!", "Keine Schüsse mehr!",
+                             "Выстрелы кончились!", "¡Sin tiros!",         "Colpi finiti!"};
+// Broken by hand: left to the wrapping, a last word ended up alone on the second line.
+const LocalTexts kOffer{"Watch a video\nand get 7 more shots",
+                        "Regarde une vidéo\net gagne 7 tirs de plus",
+                        "Sieh dir ein Video an\nund hol dir 7 weitere Schüsse",
+                        "Посмотри видео\nи получи ещё 7 выстрелов",
+                        "Mira un vídeo\ny consigue 7 tiros más",
+                        "Guarda un video\ne ottieni 7 colpi in più"};
+const LocalTexts kMoreShots{"+7 shots",     "+7 tirs",  "+7 Schüsse",
+                            "+7 выстрелов", "+7 tiros", "+7 colpi"};
 const LocalTexts kForCoins{"+7 for {0}", "+7 pour {0}", "+7 für {0}",
                            "+7 за {0}",  "+7 por {0}",  "+7 per {0}"};
 const LocalTexts kNoThanks{"No, thanks",   "Non merci",   "Nein, danke",
@@ -78,6 +82,65 @@ constexpr float kOfferSeconds = 10.0f;
 // The round buttons under the dialogs.
 constexpr float kRoundButton = 100.0f;
 constexpr float kSmallRoundButton = 84.0f;
+
+// Room kept free above and below a dialog fitted to a short screen.
+constexpr float kDialogMargin = 16.0f;
+// How far a dialog's panel sits above its centre (the title ribbon stands above the panel).
+constexpr float kDialogLift = 20.0f;
+// The top of the screen the banner takes while the level-completed and level-failed dialogs
+// are up: a banner is about 0.156 of the screen's width high, 84 canvas units, and a little
+// air below it.
+constexpr float kBannerBand = 96.0f;
+
+// Shrinks a dialog on a screen shorter than it was laid out for (a 3:4 tablet gives the
+// canvas only 720 units of height): a uniform scale about the dialog's centre, so the ribbon
+// keeps clear of the banner and the buttons of the screen's bottom. Never grows.
+class DialogFit : public engine::Component {
+  public:
+    // The canvas height the dialog, with its ribbon and margins, needs at full size.
+    float DesignHeight = 960.0f;
+    // Canvas height at the top that the banner holds; the dialog fits into the rest.
+    float ReservedHeight = 0.0f;
+
+  protected:
+    // At once on coming up, so that the first layout and hit test already see the fit.
+    void OnEnable() override { Apply(); }
+    // The window may change size while the dialog is up.
+    void LateUpdate() override { Apply(); }
+
+  private:
+    void Apply() {
+        const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+        if (!canvas || !(DesignHeight > 0.0f)) return;
+        const float k = std::min(1.0f, (canvas->Size().y - ReservedHeight) / DesignHeight);
+        if (!(k > 0.0f)) return;
+        engine::Transform& t = GetTransform();
+        if (std::abs(t.LocalScale().x - k) > 1e-4f) t.SetLocalScale({k, k, 1.0f});
+    }
+};
+
+// The skin's dialog, centred in the screen below a band of `topBand` units kept for the
+// banner, inside a group that shrinks it on short screens.
+DialogParts FittedDialog(const ScreenContext& ctx, Tundrix_Engine::Menu& menu, Vec2 size,
+                         const LocalTexts& title, float topBand) {
+    const UiSkin& skin = ctx.skin;
+    DialogParts parts;
+    parts.shade = &skin.MakeShade(menu);
+    const float half = size.y * 0.5f + kDialogLift + UiSkin::kTitleHeight * 0.5f;
+    engine::SceneObject& fit = engine::CreateUIObject("Fit", menu.GetTransform(), {0, 0});
+    engine::EnsureRect(fit).SetAnchor(engine::Anchor::Center, false);
+    auto& fitter = fit.AddComponent<DialogFit>();
+    fitter.DesignHeight = 2.0f * (half + kDialogMargin);
+    fitter.ReservedHeight = topBand;
+    fit.GetTransform().SetLocalPosition({0, -topBand * 0.5f, 0});
+    parts.panel = &skin.MakePanel(fit.GetTransform(), "Panel", size, {0, kDialogLift});
+    parts.panel->Rect().SetAnchor(engine::Anchor::Center, false);
+    menu.Panel = parts.panel->Object();
+    menu.Animate = true;
+    parts.title =
+        skin.MakeTitle(parts.panel->GetTransform(), title, std::min(size.x + 40.0f, 500.0f));
+    return parts;
+}
 
 // Calls `fn` on the menu when the button is clicked, after the click sound.
 template <class M>
@@ -113,7 +176,7 @@ LocalLabelParts SecondTitle(const ScreenContext& ctx, const TitleParts& title, s
 
 void BuildLevelCompleted(const ScreenContext& ctx, LevelCompletedMenu& menu, const ClipRef& click) {
     const UiSkin& skin = ctx.skin;
-    DialogParts d = skin.MakeDialog(menu, {460, 620}, kLevelNum);
+    DialogParts d = FittedDialog(ctx, menu, {460, 620}, kLevelNum, kBannerBand);
     engine::Transform& p = d.panel->GetTransform();
     menu.LevelNumText = *d.title.texts;
 
@@ -141,32 +204,35 @@ void BuildLevelCompleted(const ScreenContext& ctx, LevelCompletedMenu& menu, con
     menu.Stars = stars;
 
     menu.ScoreText =
-        *skin.MakeLabel(p, "ScoreText", kScore, {400, 60}, {0, 18}, TextStyle::Accent, 46).texts;
+        *skin.MakeLabel(p, "ScoreText", kScore, {400, 60}, {0, 22}, TextStyle::Accent, 46).texts;
+    // The bonus and the shots left each get a whole row (side by side, the long Russian and
+    // Spanish wordings shrank to a size hard to read on a phone); the bonus sits under the
+    // score it adds to, and the shots line under it goes once it has been counted away.
     menu.BallsText =
-        *skin.MakeLabel(p, "BallsText", kShotsLeft, {225, 42}, {-102, -48}, TextStyle::Dark, 28)
-             .texts;
+        *skin.MakeLabel(p, "BallsText", kShotsLeft, {400, 38}, {0, -71}, TextStyle::Dark, 28).texts;
     menu.AddedScoreText =
-        *skin.MakeLabel(p, "AddedScoreText", kBonus, {190, 42}, {112, -48}, TextStyle::Accent, 30)
+        *skin.MakeLabel(p, "AddedScoreText", kBonus, {400, 40}, {0, -31}, TextStyle::Accent, 30)
              .texts;
+    // The best sits a little left of the middle so that the badge fits beside it.
     menu.BestScoreText =
-        *skin.MakeLabel(p, "BestScoreText", kBest, {250, 46}, {-40, -120}, TextStyle::Dark, 30)
+        *skin.MakeLabel(p, "BestScoreText", kBest, {260, 46}, {-14, -138}, TextStyle::Dark, 30)
              .texts;
     engine::UISprite& badge =
-        skin.MakeSprite(p, "NewBest", sprite::kBadgeNewBest, {84, 84}, {168, -120});
+        skin.MakeSprite(p, "NewBest", sprite::kBadgeNewBest, {76, 76}, {168, -138});
     badge.SetPreserveAspect(true);
     badge.Object().SetActive(false);
     menu.NewBest = badge.Object();
 
     engine::Button& home = RoundButton(ctx, p, "CompletedHomeButton", sprite::kIconHome,
-                                       ButtonColor::Blue, {-130, -228});
+                                       ButtonColor::Blue, {-130, -236});
     Bind(home, menu, &LevelCompletedMenu::MainMenuPressed, click);
     menu.MainMenuBtn = home.Object();
     engine::Button& restart = RoundButton(ctx, p, "CompletedRestartButton", sprite::kIconRestart,
-                                          ButtonColor::Orange, {0, -228});
+                                          ButtonColor::Orange, {0, -236});
     Bind(restart, menu, &LevelCompletedMenu::RestartPressed, click);
     menu.RestartBtn = restart.Object();
     engine::Button& next =
-        RoundButton(ctx, p, "NextLevelButton", sprite::kIconNext, ButtonColor::Green, {130, -228});
+        RoundButton(ctx, p, "NextLevelButton", sprite::kIconNext, ButtonColor::Green, {130, -236});
     Bind(next, menu, &LevelCompletedMenu::NextLevelPressed, click);
     menu.NextLevelBtn = next.Object();
     for (engine::SceneObject* b : {&home.Object(), &restart.Object(), &next.Object()}) {
@@ -179,7 +245,7 @@ void BuildLevelCompleted(const ScreenContext& ctx, LevelCompletedMenu& menu, con
 
 void BuildLevelFailed(const ScreenContext& ctx, LevelFailedMenu& menu, const ClipRef& click) {
     const UiSkin& skin = ctx.skin;
-    DialogParts d = skin.MakeDialog(menu, {460, 560}, kGameOver);
+    DialogParts d = FittedDialog(ctx, menu, {460, 560}, kGameOver, kBannerBand);
     engine::Transform& p = d.panel->GetTransform();
     menu.GameOverTitle = d.title.label->Object();
     LocalLabelParts levelTitle = SecondTitle(ctx, d.title, "LevelText", kLevelNum);
@@ -189,17 +255,17 @@ void BuildLevelFailed(const ScreenContext& ctx, LevelFailedMenu& menu, const Cli
     // Endless and Adventure: the score and the best, each with its caption above it (the
     // caption grows in with its number).
     engine::Label& score =
-        skin.MakeText(p, "ScoreText", "0", {360, 72}, {0, 112}, TextStyle::Accent, 62);
+        skin.MakeText(p, "ScoreText", "0", {360, 72}, {0, 96}, TextStyle::Accent, 62);
     skin.MakeLabel(score.GetTransform(), "ScoreCaption", kScoreCaption, {300, 40}, {0, 60},
                    TextStyle::Dark, 30);
     menu.ScoreText = score;
     engine::Label& best =
-        skin.MakeText(p, "BestScoreText", "0", {240, 54}, {0, -10}, TextStyle::Accent, 42);
+        skin.MakeText(p, "BestScoreText", "0", {240, 54}, {0, -30}, TextStyle::Accent, 42);
     skin.MakeLabel(best.GetTransform(), "BestCaption", kBestCaption, {240, 38}, {0, 48},
                    TextStyle::Dark, 28);
     menu.BestScoreText = best;
     engine::UISprite& badge =
-        skin.MakeSprite(p, "NewBest", sprite::kBadgeNewBest, {90, 90}, {172, 0});
+        skin.MakeSprite(p, "NewBest", sprite::kBadgeNewBest, {90, 90}, {172, -16});
     badge.SetPreserveAspect(true);
     badge.Object().SetActive(false);
     menu.NewBest = badge.Object();
@@ -235,7 +301,7 @@ void BuildLevelFailed(const ScreenContext& ctx, LevelFailedMenu& menu, const Cli
 
 void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const ClipRef& click) {
     const UiSkin& skin = ctx.skin;
-    DialogParts d = skin.MakeDialog(menu, {460, 640}, kOutOfShots);
+    DialogParts d = FittedDialog(ctx, menu, {460, 640}, kOutOfShots, 0.0f);
     engine::Transform& p = d.panel->GetTransform();
 
     LocalLabelParts caption =
@@ -271,6 +337,7 @@ void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const Cli
          menu, &NoMoreBallsMenu::OnRestartPressed, click);
 
     menu.TickClip = ctx.art.Clip(clip::kTick);
+    menu.ShowClip = ctx.art.Clip(clip::kWhoosh);
 }
 
 }  // namespace

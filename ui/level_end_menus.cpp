@@ -12,6 +12,7 @@
 #include "gun/balls_gun.h"
 #include "levels/game_manager.h"
 #include "levels/level.h"
+#include "platform/ads_sdk.h"
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
 #include "services/sound_manager.h"
@@ -77,6 +78,11 @@ void Switch(const engine::Ref<engine::SceneObject>& o, bool active) {
     if (engine::SceneObject* obj = o.Get()) obj->SetActive(active);
 }
 
+bool FullScreenAdUp() {
+    const engine::platform::AdsSdk* sdk = engine::platform::AdsSdk::Current();
+    return sdk && sdk->ShowingFullScreen();
+}
+
 int MovesLeft() {
     const BallsGun* gun = Balls::Gun();
     return gun ? gun->Moves() : 0;
@@ -118,6 +124,16 @@ void BackToMainMenu() {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- AdCoverWatch
+
+void AdCoverWatch::Look() {
+    if (FullScreenAdUp()) frame_ = engine::Time::FrameCount();
+}
+
+bool AdCoverWatch::Covered() const {
+    return FullScreenAdUp() || frame_ == engine::Time::FrameCount();
+}
 
 // ---------------------------------------------------------------- LevelStars
 
@@ -206,6 +222,17 @@ bool LevelCompletedMenu::Hide() {
     if (CameraController* cam = CameraController::i()) cam->HideShadow();
     AdManager::HideBanner();
     return Menu::Hide();
+}
+
+void LevelCompletedMenu::Update() {
+    adCover_.Look();
+}
+
+void LevelCompletedMenu::OnBackPressed() {
+    if (processing || InProcess || adCover_.Covered()) return;
+    const engine::SceneObject* home = MainMenuBtn.Get();
+    if (!home || !home->ActiveSelf()) return;
+    MainMenuPressed();
 }
 
 void LevelCompletedMenu::OnDisable() {
@@ -530,6 +557,15 @@ void LevelFailedMenu::OnMainMenuPressed() {
     BackToMainMenu();
 }
 
+void LevelFailedMenu::Update() {
+    adCover_.Look();
+}
+
+void LevelFailedMenu::OnBackPressed() {
+    if (adCover_.Covered()) return;
+    OnMainMenuPressed();
+}
+
 void LevelFailedMenu::OnRestartPressed() {
     if (InProcess) return;
     if (!Hide()) return;
@@ -608,6 +644,7 @@ bool NoMoreBallsMenu::Show() {
     if (CircleTimer* timer = Timer.Get()) timer->StartTimer();
     Switch(adsCaption, true);
     Switch(GetBallsForAdBtn, true);
+    Play(ShowClip);
     return true;
 }
 
@@ -624,7 +661,13 @@ void NoMoreBallsMenu::OnClosePressed() {
     Hide();
 }
 
+void NoMoreBallsMenu::OnBackPressed() {
+    if (adCover_.Covered()) return;
+    OnCancelPressed();
+}
+
 void NoMoreBallsMenu::Update() {
+    adCover_.Look();
     const CircleTimer* timer = Timer.Get();
     if (!TickClip || !timer || timer->stoped || InProcess) return;
     tickClock_ += engine::Time::DeltaTime();

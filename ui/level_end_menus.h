@@ -29,6 +29,20 @@ class TextLocalizer;
 
 using ClipRef = std::shared_ptr<engine::AudioClip>;
 
+// Whether a full-screen advertisement covers the screen in this frame. The back key closes
+// such a card, and the card may close before or after the dialogs under it hear the same
+// key; a dialog that looked in its Update knows the key was the card's either way.
+class AdCoverWatch {
+  public:
+    // Notes the frame when a card is up now; called every frame before the back key is read.
+    void Look();
+    // A card is up now, or was when Look() ran in this frame.
+    bool Covered() const;
+
+  private:
+    std::uint64_t frame_ = UINT64_MAX;
+};
+
 // The star row of the level-completed screen. Stars only ever grow: at most one is added per
 // rated score, none is taken away.
 class LevelStars : public engine::Component {
@@ -102,6 +116,10 @@ class LevelCompletedMenu : public Menu {
     bool Show() override;
     // Lifts the field's darkening, hides the banner, then the base Hide().
     bool Hide() override;
+    // The back key leads to the main menu once the buttons are out (everything is stored by
+    // then, and not while an advertisement covers the screen); before that it does nothing,
+    // so a completion is always recorded.
+    void OnBackPressed() override;
 
     // ---- buttons
     // Back to the main menu.
@@ -119,12 +137,15 @@ class LevelCompletedMenu : public Menu {
   protected:
     // Localises the five labels.
     void Start() override;
+    void Update() override;
     void OnDisable() override;
     engine::Routine ScoreSequenceRoutine();
 
   private:
     // Shows a button that was hidden, growing it from nothing.
     static void RevealButton(engine::SceneObject* button);
+
+    AdCoverWatch adCover_;
 };
 
 class LevelFailedMenu : public Menu {
@@ -157,6 +178,9 @@ class LevelFailedMenu : public Menu {
     bool Show() override;
     // Hides the banner, lifts the field's darkening, then the base Hide().
     bool Hide() override;
+    // The back key: the main menu, as the home button (not while an advertisement covers the
+    // screen).
+    void OnBackPressed() override;
 
     // ---- buttons; each does nothing while a transition runs, except share
     void OnMainMenuPressed();
@@ -179,6 +203,7 @@ class LevelFailedMenu : public Menu {
 
   protected:
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     // Endless and Adventure: the score, the best, the record, the report.
     engine::Routine GameOverRoutine(GameMode mode);
@@ -192,6 +217,7 @@ class LevelFailedMenu : public Menu {
     void PlayGameServiceManager_AdventureScoreReported(bool success);
 
     engine::Ref<PlayGameServiceManager> services_;
+    AdCoverWatch adCover_;
 };
 
 class NoMoreBallsMenu : public Menu {
@@ -212,6 +238,8 @@ class NoMoreBallsMenu : public Menu {
     bool getBalls = false;
     // Ticks once a second while the countdown runs (scene value, may be empty).
     ClipRef TickClip;
+    // Played when the offer comes up (scene value, may be empty).
+    ClipRef ShowClip;
 
     // A rewarded video is ready.
     static bool CanShow();
@@ -223,6 +251,9 @@ class NoMoreBallsMenu : public Menu {
     // shows the level-failed menu; then the base Hide().
     bool Hide() override;
     void OnClosePressed() override;
+    // The back key turns the offer down, as the no-thanks button (not while the video it
+    // asked for covers the screen: the key closes the video then).
+    void OnBackPressed() override;
 
     // ---- buttons
     // A rewarded video for the extra shots (OnOkPressed: not during a transition).
@@ -250,6 +281,7 @@ class NoMoreBallsMenu : public Menu {
     engine::Ref<CircleTimer> listenedTimer_;
     // Game seconds since the countdown's last tick.
     float tickClock_ = 0;
+    AdCoverWatch adCover_;
 };
 
 }  // namespace Tundrix_Engine

@@ -1,6 +1,9 @@
 // The level-completed screen: the star rating and its gaps, the count-up frame by frame, the
 // shots left turned into points, the level's best and its badge, the unlock and its report,
 // the buttons revealed one after another, and the refusals while the sequence runs.
+#include "effects/camera_controller.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/platform_fakes.h"
 #include "tests/ui/level_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +69,11 @@ TEST_F(Completed, TheRatingHasItsGapAndTheStarsOnlyGrow) {
         EXPECT_EQ(stars.GetStarsCount(k.score), k.rating) << k.score;
     }
 
-    // One star per rated score at most, and a lower rating takes none away.
+    // One star per rated score at most, and a lower rating takes none away. Each new star,
+    // and only a new star, gives the short buzz.
     completed->Show();
     Frames(2);
+    testing_support::FakeDeviceBridge device;
     stars.Show(100, 200, 300);
     EXPECT_EQ(stars.StarsCount(), 0);
     stars.UpdateState(301);
@@ -84,6 +89,7 @@ TEST_F(Completed, TheRatingHasItsGapAndTheStarsOnlyGrow) {
     stars.UpdateState(400);
     EXPECT_EQ(stars.StarsCount(), 3);
     EXPECT_TRUE(Up(stars.Stars[0]) && Up(stars.Stars[1]) && Up(stars.Stars[2]));
+    EXPECT_EQ(device.vibrations, (std::vector<std::int64_t>{30, 30, 30}));
     Seconds(0.6);
     for (const auto& s : stars.Stars) EXPECT_FLOAT_EQ(Scale(s.Get()), 1.0f);
 
@@ -294,6 +300,72 @@ TEST_F(Completed, ACompletionAfterTheFailureWinsAndIsNotLostAgain) {
     FinishSequence();
     EXPECT_FALSE(failed->Active());
     EXPECT_EQ(GameData::GetLevelStars(1), 2);
+    EXPECT_EQ(GameData::MaxLevel(), 2);
+}
+
+// The field stays dark and a banner stands only while a level-end screen is up; whichever
+// way the player leaves, both go.
+TEST_F(Completed, TheDarkAndTheBannerLastOnlyAsLongAsTheScreen) {
+    CameraController* cam = CameraController::i();
+    ASSERT_TRUE(cam && cam->Shadow);
+    auto banners = [this] {
+        int n = 0;
+        Ads()->ForEachVisibleView(
+            [&n](const engine::platform::HouseAds::ViewInfo& v) { n += v.native ? 0 : 1; });
+        return n;
+    };
+    auto dark = [cam] { return cam->Shadow->Object().ActiveSelf(); };
+    ASSERT_EQ(banners(), 0);
+    ASSERT_FALSE(dark());
+
+    struct Case {
+        const char* name;
+        bool completedScreen;
+        const char* leaveBy;
+    };
+    for (const Case& k : {Case{"completed, home", true, "CompletedHomeButton"},
+                          Case{"completed, restart", true, "CompletedRestartButton"},
+                          Case{"failed, home", false, "FailedHomeButton"},
+                          Case{"failed, restart", false, "FailedRestartButton"}}) {
+        SCOPED_TRACE(k.name);
+        PlayLevel(1);
+        EndPlay(150, 0);
+        Menu& screen = k.completedScreen ? static_cast<Menu&>(*completed) : *failed;
+        ASSERT_TRUE(screen.Show());
+        if (k.completedScreen) FinishSequence();
+        Seconds(1);
+        EXPECT_TRUE(dark());
+        EXPECT_EQ(banners(), 1);
+        ASSERT_EQ(Click(k.leaveBy), engine::Canvas::ClickResult::Clicked);
+        Seconds(1);
+        EXPECT_FALSE(screen.Active());
+        EXPECT_FALSE(dark()) << "the field is lit again";
+        EXPECT_EQ(banners(), 0) << "the banner went with the screen";
+        // Back in play for the next case, wherever the button led.
+        if (ui->Main->Active()) ui->Main->SetActive(false);
+    }
+}
+
+// The back key: nothing while the sequence stores the result, the main menu afterwards.
+TEST_F(Completed, TheBackKeyWaitsForTheButtonsAndThenLeadsHome) {
+    EndPlay(250, 2);
+    completed->Show();
+    Seconds(1.5);
+    ASSERT_TRUE(completed->processing);
+    Back();
+    EXPECT_TRUE(completed->Active());
+    EXPECT_FALSE(completed->InProcess);
+    EXPECT_FALSE(ui->Main->Active());
+
+    FinishSequence();
+    Seconds(0.6);
+    Back();
+    Seconds(0.6);
+    EXPECT_FALSE(completed->Active());
+    EXPECT_TRUE(ui->Main->Active());
+    EXPECT_FALSE(ui->Gameplay->Active());
+    EXPECT_FALSE(Balls::Playing);
+    EXPECT_EQ(GameData::GetLevelStars(1), 3) << "stored before the way out opened";
     EXPECT_EQ(GameData::MaxLevel(), 2);
 }
 

@@ -3,6 +3,7 @@
 // the frontier and the skip itself through a real rewarded video, the buttons and the share.
 #include "levels/game_manager.h"
 #include "platform/desktop_device.h"
+#include "tests/support/platform_fakes.h"
 #include "tests/ui/level_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -174,20 +175,56 @@ TEST_F(Failed, AWatchedVideoSkipsToTheNextLevel) {
     EXPECT_FALSE(moreShots->Active());
 }
 
-TEST_F(Failed, AVideoClosedEarlySkipsNothing) {
+// With the advertisement cards on screen, as in the game.
+class FailedOnScreen : public LevelEndWorld {
+  public:
+    FailedOnScreen() : LevelEndWorld(WorldOptions{.present = true}) {}
+};
+
+// Closed early, by its close control or by the back key: no skip, and the key that closed
+// the video does not also leave the screen under it.
+TEST_F(FailedOnScreen, AVideoClosedEarlySkipsNothing) {
     ASSERT_TRUE(RewardReady());
     PlayLevel(1);
     EndPlay(40, 0);
     failed->Show();
     Seconds(0.8);
-    failed->OnWatchAdsPressed();
-    ASSERT_NE(Ads()->ShownCard(), nullptr);
-    Frames(30);
-    ASSERT_TRUE(Ads()->PressClose());
-    Frames(10);
+    for (const bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "back key" : "close control");
+        ASSERT_TRUE(RewardReady());
+        failed->OnWatchAdsPressed();
+        ASSERT_NE(Ads()->ShownCard(), nullptr);
+        Frames(30);
+        if (byBackKey) {
+            Back();
+        } else {
+            ASSERT_TRUE(Ads()->PressClose());
+        }
+        EXPECT_EQ(Ads()->ShownCard(), nullptr);
+        Frames(10);
+        EXPECT_TRUE(failed->Active());
+        EXPECT_FALSE(failed->InProcess);
+        EXPECT_FALSE(ui->Main->Active());
+        EXPECT_EQ(GameData::MaxLevel(), 1);
+        EXPECT_EQ(balls->CurrLevelProfile->Num, 1);
+    }
+}
+
+TEST_F(Failed, TheBackKeyLeadsHomeOnceTheScreenHasComeIn) {
+    PlayMode(GameMode::Endless);
+    Balls::SetScore(50);
+    failed->Show();
+    Back();
     EXPECT_TRUE(failed->Active());
-    EXPECT_EQ(GameData::MaxLevel(), 1);
-    EXPECT_EQ(balls->CurrLevelProfile->Num, 1);
+    EXPECT_FALSE(ui->Main->Active());
+    Seconds(2);
+    Back();
+    Seconds(0.6);
+    EXPECT_FALSE(failed->Active());
+    EXPECT_TRUE(ui->Main->Active());
+    EXPECT_FALSE(ui->Gameplay->Active());
+    EXPECT_FALSE(ui->Pause->Active()) << "the play screen under it took no pause from the key";
+    EXPECT_FALSE(Balls::Playing);
 }
 
 TEST_F(Failed, TheButtonsWaitForTheTransitionAndThenLeadOn) {
@@ -245,6 +282,14 @@ TEST_F(Failed, ShareSendsTheRecordWithTheStorePage) {
     ASSERT_NE(device, nullptr);
     ASSERT_EQ(Click("FailedShareButton"), engine::Canvas::ClickResult::Clicked);
     EXPECT_FALSE(device->NoticeText().empty());
+
+    // What goes out: the subject, and the best of the mode (900, not the 120 just scored)
+    // with the store page.
+    testing_support::FakeDeviceBridge sheet;
+    ASSERT_EQ(Click("FailedShareButton"), engine::Canvas::ClickResult::Clicked);
+    EXPECT_EQ(sheet.calls, (std::vector<std::string>{"ShareText Try to beat my record|I scored "
+                                                     "900 points in Tundrix Gold\n " +
+                                                     page}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/scene.h"
 #include "engine/base/time.h"
+#include "engine/input/input.h"
 #include "engine/prefs/preferences.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
@@ -49,6 +50,9 @@ struct WorldOptions {
     bool pictures = false;
     int width = 540;
     int height = 960;
+    // The platform's own screens (the advertisement cards, the notices) are made, and take
+    // the back key as they do in the game.
+    bool present = false;
 };
 
 class LevelEndWorld : public ::testing::Test {
@@ -92,7 +96,7 @@ class LevelEndWorld : public ::testing::Test {
         so.art.sounds = false;
         so.art.music = false;
         so.art.pictures = options.pictures;
-        so.services.present = false;
+        so.services.present = options.present;
         so.services.leaderboardsPath = ":memory:";
         so.services.playerName = "Tester";
         so.services.adLoadDelaySeconds = 0.1;
@@ -224,6 +228,14 @@ class LevelEndWorld : public ::testing::Test {
     }
     static float Scale(const engine::SceneObject* o) {
         return o ? o->GetTransform().LocalScale().x : -1.0f;
+    }
+
+    // The frame in which the back key goes down.
+    void Back() {
+        engine::InputEvent e;
+        e.kind = engine::InputEventKind::Back;
+        engine_->GetInput().Inject(e);
+        Frame();
     }
 
     // Clicks a button the way the player does, by its name; the result of the click.

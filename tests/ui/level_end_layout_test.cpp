@@ -1,10 +1,12 @@
-// The level-end screens in all six languages, at the game's size and at twice it: every text
-// fits its box at no less than the smallest size the skin allows, no two texts meet, no text
-// shows a placeholder, captions stay inside their buttons and the badge covers no text. With
+// The level-end screens in all six languages, at the game's size, at twice it and on a 3:4
+// tablet: every text fits its box at no less than the smallest size the skin allows, no two
+// texts meet, no text shows a placeholder, captions stay inside their buttons, the badge
+// covers no text, and the whole dialog stays on the screen and clear of the banner. With
 // TUNDRIX_UI_SHOT_DIR set, each screen is saved there as a picture for a look by eye.
 #include "engine/base/tween.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_sprite.h"
 #include "tests/ui/level_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,18 @@ struct Language {
 constexpr Language kLanguages[] = {{kLanguageEnglish, "en"}, {kLanguageFrench, "fr"},
                                    {kLanguageGerman, "de"},  {kLanguageItalian, "it"},
                                    {kLanguageRussian, "ru"}, {kLanguageSpanish, "es"}};
+
+// Whether `label` and every part above it up to `screen` stand at their full size: a part
+// still growing in (or shrunk away) is not looked at. The group that fits a dialog to a short
+// screen scales everything in it alike and does not count.
+bool FullyUp(const engine::Label& label, const Menu& screen) {
+    for (const engine::Transform* t = &label.GetTransform(); t && &t->Object() != &screen.Object();
+         t = t->Parent()) {
+        if (t->Object().Name() == "Fit") continue;
+        if (t->LocalScale().x < 0.99f) return false;
+    }
+    return true;
+}
 
 bool Meet(const engine::ScreenRect& a, const engine::ScreenRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
@@ -51,7 +65,7 @@ class Layout : public LevelEndWorld {
         std::vector<std::pair<std::string, engine::ScreenRect>> boxes;
         for (engine::Label* l : labels) {
             if (!l->Object().ActiveInHierarchy() || l->Text().empty()) continue;
-            if (l->GetTransform().LossyScale().x < 0.99f) continue;  // not (fully) up
+            if (!FullyUp(*l, screen)) continue;
             const std::string& text = l->Text();
             EXPECT_EQ(text.find('{'), std::string::npos) << where << ": '" << text << "'";
             const engine::UIPlacement place = l->Rect().Placement();
@@ -88,6 +102,28 @@ class Layout : public LevelEndWorld {
         EXPECT_GE(boxes.size(), 3u) << where << ": the screen shows its texts";
     }
 
+    // Every picture of `screen`'s dialog, its ribbon included, lies on the screen and, where
+    // the dialog comes with a banner, below it.
+    void CheckOnScreen(const Menu& screen, const std::string& where, bool banner) {
+        ASSERT_TRUE(screen.Panel) << where;
+        const auto w = static_cast<float>(engine_->GetRenderer().ScreenWidth());
+        const auto h = static_cast<float>(engine_->GetRenderer().ScreenHeight());
+        const float top = banner ? h - static_cast<float>(engine::platform::HouseAds::BannerHeight(
+                                           static_cast<int>(w)))
+                                 : h;
+        std::vector<engine::UISprite*> sprites;
+        screen.Panel->GetComponentsInChildren(sprites);
+        for (engine::UISprite* sprite : sprites) {
+            if (!sprite->Object().ActiveInHierarchy()) continue;
+            const engine::ScreenRect r = engine::EnsureRect(sprite->Object()).ScreenBounds();
+            EXPECT_TRUE(r.x >= -1.0f && r.x + r.width <= w + 1.0f && r.y >= -1.0f &&
+                        r.y + r.height <= top + 1.0f)
+                << where << ": '" << sprite->Object().Name() << "' reaches " << r.x << ".."
+                << r.x + r.width << " x " << r.y << ".." << r.y + r.height << " on " << w << " x "
+                << h << (banner ? " under the banner" : "");
+        }
+    }
+
     void Save(const std::string& name) {
         if (!SavingPictures()) return;
         const char* dir = std::getenv("TUNDRIX_UI_SHOT_DIR");
@@ -117,6 +153,7 @@ class Layout : public LevelEndWorld {
                        !engine::Tween::IsTweening(completed->BallsText->Object());
             });
             Check(*completed, "completed, counting " + tag);
+            CheckOnScreen(*completed, "completed " + tag, true);
             Save("level-completed-counting-" + tag + ".png");
             FinishSequence();
             Seconds(0.8);
@@ -132,6 +169,7 @@ class Layout : public LevelEndWorld {
             Seconds(2);
             ASSERT_TRUE(Up(failed->NewBest));
             Check(*failed, "game over " + tag, failed->NewBest);
+            CheckOnScreen(*failed, "game over " + tag, true);
             Save("game-over-record-" + tag + ".png");
             Hide(*failed);
 
@@ -153,16 +191,20 @@ class Layout : public LevelEndWorld {
             moreShots->Show();
             Seconds(3);
             Check(*moreShots, "more shots " + tag);
+            CheckOnScreen(*moreShots, "more shots " + tag, false);
             Save("no-more-balls-" + tag + ".png");
             Hide(*moreShots);
         }
     }
 };
 
-TEST_F(Layout, EveryTextFitsInEveryLanguageAtBothSizes) {
+TEST_F(Layout, EveryTextFitsInEveryLanguageAtEverySize) {
     Tour("540x960");
     Rebuild(1080, 1920);
     Tour("1080x1920");
+    // A 3:4 tablet: the canvas is only 720 units high, and the dialogs shrink to fit.
+    Rebuild(768, 1024);
+    Tour("768x1024");
 }
 
 TEST_F(Layout, RussianIsDrawnInTheCyrillicFace) {

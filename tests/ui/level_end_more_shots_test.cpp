@@ -11,6 +11,9 @@ namespace level_end_test {
 namespace {
 
 class MoreShots : public LevelEndWorld {
+  public:
+    explicit MoreShots(WorldOptions options = {}) : LevelEndWorld(options) {}
+
   protected:
     // Fires the last shot of level 1 with a video ready: the offer comes up.
     void LastShot() {
@@ -160,6 +163,38 @@ TEST_F(MoreShots, OnlyItsOwnRewardGivesShots) {
     AdManager::AdRewarded.Raise(RewardType::GetBalls);
     EXPECT_EQ(gun->Moves(), 0) << "no offer is up";
     EXPECT_FALSE(moreShots->Active());
+}
+
+// With the advertisement cards on screen, as in the game.
+class MoreShotsOnScreen : public MoreShots {
+  public:
+    MoreShotsOnScreen() : MoreShots(WorldOptions{.present = true}) {}
+};
+
+// The back key turns the offer down, except while the video it asked for is on screen: then
+// the key closes the video (early, so without the shots) and the offer stays.
+TEST_F(MoreShotsOnScreen, TheBackKeyClosesTheVideoFirstAndThenTurnsTheOfferDown) {
+    LastShot();
+    Seconds(1);
+    ASSERT_EQ(Click("MoreShotsButton"), engine::Canvas::ClickResult::Clicked);
+    ASSERT_NE(Ads()->ShownCard(), nullptr);
+    Frames(30);
+    Back();
+    EXPECT_EQ(Ads()->ShownCard(), nullptr);
+    Frames(10);
+    EXPECT_TRUE(moreShots->Active());
+    EXPECT_FALSE(moreShots->InProcess);
+    EXPECT_FALSE(failed->Active());
+    EXPECT_EQ(gun->Moves(), 0);
+
+    Back();
+    EXPECT_TRUE(moreShots->Timer->stoped);
+    EXPECT_TRUE(failed->Active());
+    Seconds(1);
+    EXPECT_FALSE(moreShots->Active());
+    EXPECT_TRUE(failed->Active()) << "one press leaves one screen";
+    EXPECT_FALSE(ui->Main->Active());
+    EXPECT_FALSE(Balls::Active);
 }
 
 }  // namespace
