@@ -92,33 +92,6 @@ constexpr float kDialogLift = 20.0f;
 // air below it.
 constexpr float kBannerBand = 96.0f;
 
-// Shrinks a dialog on a screen shorter than it was laid out for (a 3:4 tablet gives the
-// canvas only 720 units of height): a uniform scale about the dialog's centre, so the ribbon
-// keeps clear of the banner and the buttons of the screen's bottom. Never grows.
-class DialogFit : public engine::Component {
-  public:
-    // The canvas height the dialog, with its ribbon and margins, needs at full size.
-    float DesignHeight = 960.0f;
-    // Canvas height at the top that the banner holds; the dialog fits into the rest.
-    float ReservedHeight = 0.0f;
-
-  protected:
-    // At once on coming up, so that the first layout and hit test already see the fit.
-    void OnEnable() override { Apply(); }
-    // The window may change size while the dialog is up.
-    void LateUpdate() override { Apply(); }
-
-  private:
-    void Apply() {
-        const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
-        if (!canvas || !(DesignHeight > 0.0f)) return;
-        const float k = std::min(1.0f, (canvas->Size().y - ReservedHeight) / DesignHeight);
-        if (!(k > 0.0f)) return;
-        engine::Transform& t = GetTransform();
-        if (std::abs(t.LocalScale().x - k) > 1e-4f) t.SetLocalScale({k, k, 1.0f});
-    }
-};
-
 // The skin's dialog, centred in the screen below a band of `topBand` units kept for the
 // banner, inside a group that shrinks it on short screens.
 DialogParts FittedDialog(const ScreenContext& ctx, Tundrix_Engine::Menu& menu, Vec2 size,
@@ -129,7 +102,7 @@ DialogParts FittedDialog(const ScreenContext& ctx, Tundrix_Engine::Menu& menu, V
     const float half = size.y * 0.5f + kDialogLift + UiSkin::kTitleHeight * 0.5f;
     engine::SceneObject& fit = engine::CreateUIObject("Fit", menu.GetTransform(), {0, 0});
     engine::EnsureRect(fit).SetAnchor(engine::Anchor::Center, false);
-    auto& fitter = fit.AddComponent<DialogFit>();
+    auto& fitter = fit.AddComponent<ScreenFit>();
     fitter.DesignHeight = 2.0f * (half + kDialogMargin);
     fitter.ReservedHeight = topBand;
     fit.GetTransform().SetLocalPosition({0, -topBand * 0.5f, 0});

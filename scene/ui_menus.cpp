@@ -168,34 +168,6 @@ void WhooshOnShow(Menu& menu, const Sounds& sounds) {
     menu.ShowStarted.Add([sounds] { sounds.Play(sounds.whoosh); }, &menu);
 }
 
-// Shrinks its object when the screen is shorter than the layout was drawn for (a 3:4 tablet
-// gives the canvas only 720 units of height): a uniform scale about the object's own point,
-// so a group pinned to the top edge keeps its distance from it in proportion. Never grows.
-class ScreenFit : public engine::Component {
-  public:
-    // The canvas height the group's contents were laid out for.
-    float DesignHeight = 960.0f;
-    // Canvas height that something else holds (the banner over the pause dialog); the
-    // contents fit into the rest.
-    float ReservedHeight = 0.0f;
-
-  protected:
-    // At once on coming up, so that the first layout and hit test already see the fit.
-    void OnEnable() override { Apply(); }
-    // The window may change size while the screen is up.
-    void LateUpdate() override { Apply(); }
-
-  private:
-    void Apply() {
-        const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
-        if (!canvas || !(DesignHeight > 0.0f)) return;
-        const float k = std::min(1.0f, (canvas->Size().y - ReservedHeight) / DesignHeight);
-        if (!(k > 0.0f)) return;
-        Transform& t = GetTransform();
-        if (std::abs(t.LocalScale().x - k) > 1e-4f) t.SetLocalScale({k, k, 1.0f});
-    }
-};
-
 // An empty, zero-size element pinned to `anchor` of the parent: its children are placed
 // from that point of the screen. With a design height, it shrinks on screens shorter than
 // that.

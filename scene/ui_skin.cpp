@@ -13,6 +13,7 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace scene {
@@ -369,6 +370,15 @@ void UiSkin::Apply(Tundrix_Engine::UIManager& ui, SceneObject& uiRoot) const {
     };
     if (engine::Canvas* c = uiRoot.GetComponent<engine::Canvas>()) ui.RootCanvas = *c;
     ui.Black = MakeBlack(uiRoot);
+}
+
+void ScreenFit::Apply() {
+    const engine::Canvas* canvas = Object().GetComponentInParent<engine::Canvas>();
+    if (!canvas || !(DesignHeight > 0.0f)) return;
+    const float k = std::min(1.0f, (canvas->Size().y - ReservedHeight) / DesignHeight);
+    if (!(k > 0.0f)) return;
+    engine::Transform& t = GetTransform();
+    if (std::abs(t.LocalScale().x - k) > 1e-4f) t.SetLocalScale({k, k, 1.0f});
 }
 
 }  // namespace scene

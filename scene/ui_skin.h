@@ -199,4 +199,26 @@ class UiSkin {
     const art::Catalog* art_;
 };
 
+// Shrinks its object when the screen is shorter than the layout was drawn for (a 3:4 tablet
+// gives the canvas only 720 units of height): a uniform scale about the object's own point,
+// so a group pinned to an edge keeps its distance from it in proportion, and a dialog keeps
+// clear of the banner and the screen's bottom. Never grows.
+class ScreenFit : public engine::Component {
+  public:
+    // The canvas height the group's contents were laid out for.
+    float DesignHeight = 960.0f;
+    // Canvas height that something else holds (the banner over a dialog); the contents fit
+    // into the rest.
+    float ReservedHeight = 0.0f;
+
+  protected:
+    // At once on coming up, so that the first layout and hit test already see the fit.
+    void OnEnable() override { Apply(); }
+    // The window may change size while the screen is up.
+    void LateUpdate() override { Apply(); }
+
+  private:
+    void Apply();
+};
+
 }  // namespace scene

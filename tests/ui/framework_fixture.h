@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_sprite.h"
+#include "tests/support/engine_driver.h"
 #include "ui/menu.h"
 #include "ui/ui_manager.h"
 
@@ -79,7 +80,7 @@ class LoggedMenu : public Menu {
     }
 };
 
-class FrameworkTest : public ::testing::Test {
+class FrameworkTest : public ::testing::Test, public testing_support::EngineDriver {
   public:
     FrameworkTest() { Start(540, 960); }
     ~FrameworkTest() override { Stop(); }
@@ -118,29 +119,6 @@ class FrameworkTest : public ::testing::Test {
         return m;
     }
 
-    void Frame() { engine_->RunFrame(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) Frame();
-    }
-    // Frames until `seconds` of game time have passed at the fixed frame time.
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    // Runs frames until `done` holds, at most `limit`; the number of frames run.
-    template <class F>
-    int FramesUntil(F done, int limit = 2000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            Frame();
-            ++n;
-        }
-        return n;
-    }
-    void Inject(engine::InputEventKind kind, engine::Vec2 at = {}) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.x = at.x;
-        e.y = at.y;
-        engine_->GetInput().Inject(e);
-    }
     // The frame in which the back key goes down.
     void Back() {
         Inject(engine::InputEventKind::Back);
@@ -148,7 +126,6 @@ class FrameworkTest : public ::testing::Test {
     }
     static float Scale(const engine::SceneObject& o) { return o.GetTransform().LocalScale().x; }
 
-    std::unique_ptr<engine::Engine> engine_;
     engine::Scene* scene = nullptr;
     engine::SceneObject* root = nullptr;
     engine::Canvas* canvas = nullptr;

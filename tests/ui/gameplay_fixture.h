@@ -18,6 +18,7 @@
 #include "gun/balls_gun.h"
 #include "levels/level.h"
 #include "scene/game_scene.h"
+#include "tests/support/engine_driver.h"
 #include "tests/ui/framework_fixture.h"
 #include "ui/menus.h"
 #include "ui/text_localizer.h"
@@ -36,7 +37,7 @@ namespace gameplay_test {
 using namespace Tundrix_Engine;
 using framework_test::kFrame;
 
-class GameplayTest : public ::testing::Test {
+class GameplayTest : public ::testing::Test, public testing_support::EngineDriver {
   public:
     GameplayTest() { Build(540, 960, false); }
     ~GameplayTest() override { Teardown(); }
@@ -115,27 +116,6 @@ class GameplayTest : public ::testing::Test {
         ASSERT_TRUE(play->Active());
     }
 
-    void Frame() { engine_->RunFrame(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) Frame();
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    template <class F>
-    int FramesUntil(F done, int limit = 2000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            Frame();
-            ++n;
-        }
-        return n;
-    }
-    void Inject(engine::InputEventKind kind, engine::Vec2 at = {}) {
-        engine::InputEvent e;
-        e.kind = kind;
-        e.x = at.x;
-        e.y = at.y;
-        engine_->GetInput().Inject(e);
-    }
     // A finger down at `at` for a few frames, then up there.
     void Tap(engine::Vec2 at) {
         Inject(engine::InputEventKind::PointerDown, at);
@@ -176,7 +156,6 @@ class GameplayTest : public ::testing::Test {
     }
 
     std::string home;
-    std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<scene::GameScene> game;
     engine::Scene* scene = nullptr;
     Levels* levels = nullptr;

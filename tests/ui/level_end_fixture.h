@@ -23,6 +23,7 @@
 #include "scene/game_scene.h"
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
+#include "tests/support/engine_driver.h"
 #include "ui/level_end_menus.h"
 #include "ui/text_localizer.h"
 #include "ui/timer.h"
@@ -55,7 +56,7 @@ struct WorldOptions {
     bool present = false;
 };
 
-class LevelEndWorld : public ::testing::Test {
+class LevelEndWorld : public ::testing::Test, public testing_support::EngineDriver {
   public:
     explicit LevelEndWorld(WorldOptions options = {}) { Build(options); }
     ~LevelEndWorld() override { Teardown(); }
@@ -162,21 +163,6 @@ class LevelEndWorld : public ::testing::Test {
         return Levels::i()->levels[static_cast<std::size_t>(num - 1)];
     }
 
-    void Frame() { engine_->RunFrame(); }
-    void Frames(int n) {
-        for (int k = 0; k < n; ++k) Frame();
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
-    template <class F>
-    int FramesUntil(F done, int limit = 2000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            Frame();
-            ++n;
-        }
-        return n;
-    }
-
     // The field's state when a campaign level ends: the field cleared, play stopped, the
     // score and the shots left as given.
     void EndPlay(int score, int shotsLeft) {
@@ -264,7 +250,6 @@ class LevelEndWorld : public ::testing::Test {
     }
 
     std::string home_;
-    std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<scene::GameScene> game_;
     UIManager* ui = nullptr;
     Balls* balls = nullptr;
