@@ -1,0 +1,96 @@
+// The scripted session a maintainer can replay with tundrix-sim: from a first start at the
+// main menu through a campaign level won (with seven more shots from a rewarded video), a
+// level failed and skipped with a rewarded video, and an Endless game played until the field
+// reached the gun, whose score lands on the local leaderboard.
+#include "engine/base/clock.h"
+#include "engine/base/json.h"
+#include "engine/prefs/preferences.h"
+#include "platform/leaderboard_store.h"
+#include "scene/services_config.h"
+#include "tools/sim/lib/options.h"
+#include "tools/sim/lib/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Ended {
+    std::string type;
+    int a = 0, b = 0;
+};
+
+TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tundrix-session-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern;
+
+    auto script = tundrix_sim::ParseScript(ReadAll(TUNDRIX_SESSIONS_DIR "/main-menu-session.json"));
+    ASSERT_TRUE((std::holds_alternative<std::vector<tundrix_sim::ScriptEntry>>(script)));
+    tundrix_sim::Options o;
+    o.frames = 7500;
+    o.autoplay = 400;
+    o.quick = true;
+    o.homeDir = dir + "/home";
+    o.statePath = dir + "/state.json";
+    ASSERT_EQ(tundrix_sim::Run(o, std::get<std::vector<tundrix_sim::ScriptEntry>>(script)), 0)
+        << "every click found its button";
+
+    auto parsed = engine::ParseJson(ReadAll(o.statePath));
+    ASSERT_TRUE(std::holds_alternative<engine::Json>(parsed));
+    const engine::Json& state = std::get<engine::Json>(parsed);
+    std::vector<Ended> ends;
+    for (const engine::Json& e : state.Find("game")->Find("events")->AsArray()) {
+        const std::string type = e.Find("type")->AsString();
+        if (type != "level_completed" && type != "level_failed") continue;
+        ends.push_back({type, static_cast<int>(e.Find("a")->AsNumber()),
+                        static_cast<int>(e.Find("b")->AsNumber())});
+    }
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends[0].type, "level_completed");
+    EXPECT_EQ(ends[0].a, 1) << "the first campaign level";
+    EXPECT_EQ(ends[1].type, "level_failed");
+    EXPECT_EQ(ends[1].a, 2) << "in the campaign";
+    EXPECT_EQ(ends[2].type, "level_failed");
+    EXPECT_EQ(ends[2].a, 0) << "in Endless";
+    const int endlessScore = ends[2].b;
+    EXPECT_GT(endlessScore, 0);
+
+    {
+        engine::Preferences prefs(o.homeDir + "/prefs.db");
+        EXPECT_GT(prefs.GetInt("level_stars_1"), 0) << "the won level keeps its stars";
+        EXPECT_EQ(prefs.GetInt("max_level"), 3) << "the failed level was skipped";
+        EXPECT_EQ(prefs.GetInt("best"), endlessScore) << "a first Endless game is a record";
+        EXPECT_EQ(prefs.GetInt("IsSignetIn"), 1) << "signed in from the offer";
+    }
+    engine::platform::LeaderboardStore store(o.homeDir + "/" +
+                                             std::string(services_config::kLeaderboardsFile));
+    const std::string me = store.LocalPlayerId("unused: the profile exists");
+    engine::platform::ScoreQuery q;
+    q.leaderboardId = std::string(services_config::kEndlessBoard.id);
+    const auto board = store.Query(q, me, engine::DateTime::Now());
+    ASSERT_TRUE(board.success);
+    ASSERT_TRUE(board.playerEntry.has_value()) << "the Endless score reached the leaderboard";
+    EXPECT_EQ(board.playerEntry->value, endlessScore);
+    EXPECT_GT(board.playerEntry->rank, 0);
+
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+}  // namespace
