@@ -37,6 +37,10 @@ SceneObject& MakeBadge(Transform& parent, std::string name, std::string_view tex
 
 }  // namespace
 
+void HouseAdsOverlay::Update() {
+    if (presenter_) presenter_->TakeBack();
+}
+
 void HouseAdsOverlay::LateUpdate() {
     if (presenter_) presenter_->LateUpdate();
 }
@@ -60,8 +64,15 @@ void HouseAdsPresenter::Attach() {
     overlay_ = overlay;
 }
 
+void HouseAdsPresenter::TakeBack() {
+    if (!ads_->ShownCard() || !Input::BackPressed()) return;
+    ads_->PressClose();
+    Input::ClaimBack();
+}
+
 void HouseAdsPresenter::LateUpdate() {
-    if (ads_->ShownCard() && Input::BackPressed()) ads_->PressClose();
+    // A card that came up in this frame's Updates still takes the key before the screens.
+    TakeBack();
     Sync();
 }
 

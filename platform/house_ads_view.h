@@ -33,6 +33,8 @@ class HouseAdsOverlay : public Component {
     void SetPresenter(HouseAdsPresenter* presenter) { presenter_ = presenter; }
 
   protected:
+    // The back key first, before any screen under the card reads it.
+    void Update() override;
     void LateUpdate() override;
 
   private:
@@ -51,7 +53,10 @@ class HouseAdsPresenter {
 
     // Makes our canvas in the current scene when it has none (objects go with their scene).
     void Attach();
-    // The back key, then the objects brought in line with the provider's state.
+    // The back key: closes the card when it may close, and claims the press while a card is
+    // up (the screen under the card must not act on it).
+    void TakeBack();
+    // The objects brought in line with the provider's state.
     void LateUpdate();
     // The objects brought in line with the provider's state.
     void Sync();

@@ -54,8 +54,8 @@ std::string GroupDigits(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
-void LeaderboardOverlay::LateUpdate() {
-    if (screen_) screen_->LateUpdate();
+void LeaderboardOverlay::Update() {
+    if (screen_) screen_->TakeBack();
 }
 
 std::string LeaderboardScreen::BoardTabName(int index) {
@@ -91,8 +91,11 @@ void LeaderboardScreen::Close() {
     listed_.clear();
 }
 
-void LeaderboardScreen::LateUpdate() {
-    if (root_ && Input::BackPressed()) services_->CloseLeaderboardUI();
+void LeaderboardScreen::TakeBack() {
+    if (root_ && Input::BackPressed()) {
+        services_->CloseLeaderboardUI();
+        Input::ClaimBack();
+    }
 }
 
 void LeaderboardScreen::SelectBoard(int index) {

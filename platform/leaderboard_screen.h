@@ -23,7 +23,8 @@ class LeaderboardOverlay : public Component {
     void SetScreen(LeaderboardScreen* screen) { screen_ = screen; }
 
   protected:
-    void LateUpdate() override;
+    // In the Updates, before any screen under the leaderboards reads the back key.
+    void Update() override;
 
   private:
     LeaderboardScreen* screen_ = nullptr;
@@ -57,8 +58,9 @@ class LeaderboardScreen {
     // The rows listed now, as shown (the player's row last when it is added below).
     const std::vector<LeaderboardEntry>& ListedRows() const { return listed_; }
 
-    // The back key closes the screen.
-    void LateUpdate();
+    // Once a frame, in the Updates: the back key closes the screen and is claimed, so the
+    // screen under it does not act on the same press.
+    void TakeBack();
 
   private:
     void Build();

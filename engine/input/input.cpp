@@ -71,6 +71,9 @@ Vec2 Input::PointerPressPosition() {
 bool Input::BackPressed() {
     return current_ && current_->back_;
 }
+void Input::ClaimBack() {
+    if (current_) current_->back_ = false;
+}
 Vec3 Input::Acceleration() {
     return current_ ? current_->acceleration_ : Vec3{0, -1, 0};
 }

@@ -79,8 +79,14 @@ class Input {
     static Vec2 PointerPosition();
     // Where the latest press began.
     static Vec2 PointerPressPosition();
-    // The back key (Escape, Android's back button) was pressed during this frame.
+    // The back key (Escape, Android's back button) was pressed during this frame, and no
+    // overlay has claimed the press.
     static bool BackPressed();
+    // An overlay above the game's screens (an advertisement, the leaderboards) used this
+    // frame's back press: BackPressed() reports false for the rest of the frame, so the screen
+    // under it does not act on the same press. Call it from an Update, before the screens'
+    // LateUpdates read the key.
+    static void ClaimBack();
     // Device acceleration in g like a phone's accelerometer, gravity included: (0, -1, 0)
     // upright, (0, 0, -1) lying face up. On a desktop the arrow keys tilt it: left/right move
     // x toward -1/+1, up/down move y toward 0/-2, easing back when released; z stays 0.
