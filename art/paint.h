@@ -9,7 +9,7 @@ namespace art {
 
 // Ball sprites are this many pixels square; the disc's radius is kBallRadius × side, and the
 // margin holds the soft contact shadow.
-inline constexpr int kBallSize = 256;
+inline constexpr int kBallSize = 192;
 inline constexpr float kBallRadius = 0.453f;
 // Pixels per world unit that make a ball sprite's disc one unit across.
 inline constexpr float kBallPixelsPerUnit = 2.0f * kBallRadius * static_cast<float>(kBallSize);

@@ -254,18 +254,21 @@ TEST(Catalog, ColourFiguresAreDistinctAndContrastWithTheirBall) {
         double fig[3] = {0, 0, 0}, ball[3] = {0, 0, 0};
         int nf = 0, nb = 0;
         const float r = art::kBallRadius * static_cast<float>(art::kBallSize);
+        const float centre = 0.5f * static_cast<float>(art::kBallSize);
+        // Neighbourhoods in proportion to the sprite (8 and 10 pixels of a 256-pixel ball).
+        const int near8 = art::kBallSize * 8 / 256, near10 = art::kBallSize * 10 / 256;
         for (int y = 0; y < img.Height(); ++y) {
             for (int x = 0; x < img.Width(); ++x) {
                 float inside = shrunk.Get(x, y).a;
                 float dist =
-                    std::hypot(static_cast<float>(x) - 128.0f, static_cast<float>(y) - 128.0f);
+                    std::hypot(static_cast<float>(x) - centre, static_cast<float>(y) - centre);
                 Color32 p = img.GetPixel(x, y);
                 double* acc = nullptr;
-                bool nearFigure = shrunk.Get(x - 10, y).a + shrunk.Get(x + 10, y).a +
-                                      shrunk.Get(x, y - 10).a + shrunk.Get(x, y + 10).a >
+                bool nearFigure = shrunk.Get(x - near10, y).a + shrunk.Get(x + near10, y).a +
+                                      shrunk.Get(x, y - near10).a + shrunk.Get(x, y + near10).a >
                                   0.0f;
-                if (inside >= 1.0f && shrunk.Get(x - 8, y).a >= 1.0f &&
-                    shrunk.Get(x + 8, y).a >= 1.0f) {
+                if (inside >= 1.0f && shrunk.Get(x - near8, y).a >= 1.0f &&
+                    shrunk.Get(x + near8, y).a >= 1.0f) {
                     acc = fig;
                     ++nf;
                 } else if (inside <= 0.0f && !nearFigure && dist < r * 0.8f) {
