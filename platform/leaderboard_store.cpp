@@ -3,6 +3,7 @@
 #include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/prefs/sqlite_files.h"
 
 #include <sqlite3.h>
 
@@ -77,15 +78,6 @@ constexpr SeedPlayer kSeedPlayers[] = {
     {"seed-tomas", "Tomás", 0.06, 18 * 24, 0.04, 2 * 24},
 };
 
-bool IsDamage(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool IsSuccess(int rc) {
-    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
-}
-
 // One prepared statement, finalised on scope exit.
 class Statement {
   public:
@@ -115,7 +107,7 @@ class Statement {
     int Step() {
         if (rc_ != SQLITE_OK) return rc_;
         const int rc = sqlite3_step(s_);
-        if (!IsSuccess(rc)) rc_ = rc;
+        if (!SqliteSucceeded(rc)) rc_ = rc;
         return rc;
     }
     // Steps to the end.
@@ -147,11 +139,6 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     const int rc = s.Step();
     if (rc == SQLITE_ROW) out = s.Text(0);
     return rc;
-}
-
-bool MoveOrRemove(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT) return true;
-    return std::remove(from.c_str()) == 0 || errno == ENOENT;
 }
 
 // Bytes of the UTF-8 sequence led by `lead`, or 0 for a byte that cannot lead one.
@@ -255,7 +242,7 @@ LeaderboardStore::OpenResult LeaderboardStore::TryOpen(const char* file, std::st
     auto fail = [&](const char* step) {
         reason = std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         Close();
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        return SqliteDamaged(rc) ? OpenResult::Damaged : OpenResult::Failed;
     };
     if (rc != SQLITE_OK) return fail("open");
     sqlite3_extended_result_codes(db_, 1);
@@ -272,9 +259,9 @@ LeaderboardStore::OpenResult LeaderboardStore::TryOpen(const char* file, std::st
     if (!memory) {
         std::string mode;
         rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
-        if (IsDamage(rc)) return fail("journal mode");
+        if (SqliteDamaged(rc)) return fail("journal mode");
         rc = Exec(db_, "PRAGMA synchronous=NORMAL");
-        if (IsDamage(rc)) return fail("synchronous mode");
+        if (SqliteDamaged(rc)) return fail("synchronous mode");
     }
     rc = Exec(db_, kSchema);
     // Tables or an index of our names that do not fit ours: not our database.
@@ -309,24 +296,16 @@ void LeaderboardStore::OpenInMemory(const std::string& reason) {
 
 void LeaderboardStore::Recover(const std::string& reason) {
     Close();
-    std::string aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString();
-    for (int n = 2; FileExists(aside); ++n) {
-        aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString() + "-" + std::to_string(n);
-    }
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
-        OpenInMemory(reason + "; moving it aside failed: " + std::strerror(errno));
-        return;
-    }
-    // A stale -wal next to a fresh database would be replayed into it.
-    if (!MoveOrRemove(path_ + "-wal", aside + "-wal") ||
-        !MoveOrRemove(path_ + "-shm", aside + "-shm")) {
-        OpenInMemory(reason + "; its -wal/-shm files cannot be removed");
+    std::string error;
+    const std::optional<std::string> aside = MoveDatabaseAside(path_, error);
+    if (!aside) {
+        OpenInMemory(reason + "; " + error);
         return;
     }
     Debug::LogErrorf(
         "leaderboards: \"%s\" was damaged (%s); moved it to \"%s\" and started fresh "
         "leaderboards",
-        path_.c_str(), reason.c_str(), aside.c_str());
+        path_.c_str(), reason.c_str(), aside->c_str());
     std::string again;
     if (TryOpen(path_.c_str(), again) != OpenResult::Ok) OpenInMemory(again);
 }
@@ -343,8 +322,8 @@ bool LeaderboardStore::Run(const char* what, Body&& body) {
     for (int attempt = 0;; ++attempt) {
         if (!db_) return false;
         const int rc = body();
-        if (IsSuccess(rc)) return true;
-        if (IsDamage(rc) && attempt == 0 && !inMemory_) {
+        if (SqliteSucceeded(rc)) return true;
+        if (SqliteDamaged(rc) && attempt == 0 && !inMemory_) {
             Recover(sqlite3_errmsg(db_));
             continue;
         }
@@ -441,7 +420,7 @@ void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
             return SQLITE_DONE;
         };
         rc = step();
-        if (IsSuccess(rc)) {
+        if (SqliteSucceeded(rc)) {
             rc = Exec(db_, "COMMIT");
             if (rc == SQLITE_OK) return SQLITE_DONE;
         }
@@ -488,7 +467,7 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
             return cap.Run();
         };
         rc = step();
-        if (IsSuccess(rc)) {
+        if (SqliteSucceeded(rc)) {
             rc = Exec(db_, "COMMIT");
             if (rc == SQLITE_OK) return SQLITE_DONE;
         }

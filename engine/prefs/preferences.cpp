@@ -3,6 +3,7 @@
 #include "engine/base/app.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
+#include "engine/prefs/sqlite_files.h"
 
 #include <sqlite3.h>
 
@@ -35,15 +36,6 @@ constexpr const char* kStatementSql[] = {
     "DELETE FROM prefs WHERE key = ?1",
     "DELETE FROM prefs",
 };
-
-bool IsDamage(int rc) {
-    const int primary = rc & 0xFF;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-bool IsSuccess(int rc) {
-    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
-}
 
 // The key and value live in the caller's memory for the whole statement, so SQLite need not
 // copy them.
@@ -96,13 +88,6 @@ std::string EscapeForUri(const std::string& path) {
     return out;
 }
 
-// Renames `from` to `to` if `from` exists; if it cannot be renamed it is deleted, because a
-// stale -wal file next to a fresh database would be replayed into it.
-bool MoveOrRemove(const std::string& from, const std::string& to) {
-    if (std::rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT) return true;
-    return std::remove(from.c_str()) == 0 || errno == ENOENT;
-}
-
 }  // namespace
 
 Preferences* Preferences::current_ = nullptr;
@@ -152,7 +137,7 @@ Preferences::OpenResult Preferences::TryOpen(const char* file, std::string& reas
     if (rc != SQLITE_OK) {
         reason = std::string("open: ") + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         Close();
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        return SqliteDamaged(rc) ? OpenResult::Damaged : OpenResult::Failed;
     }
     return Setup(std::strcmp(file, kMemoryPath) == 0, reason);
 }
@@ -161,7 +146,7 @@ Preferences::OpenResult Preferences::Setup(bool memory, std::string& reason) {
     auto fail = [&](int rc, const char* step) {
         reason = std::string(step) + ": " + sqlite3_errmsg(db_);
         Close();
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        return SqliteDamaged(rc) ? OpenResult::Damaged : OpenResult::Failed;
     };
     sqlite3_extended_result_codes(db_, 1);
     // Another copy of the game may be writing for a moment.
@@ -183,14 +168,14 @@ Preferences::OpenResult Preferences::Setup(bool memory, std::string& reason) {
         // being killed (only a power cut can lose the last commits).
         std::string mode;
         rc = RunOnce(db_, "PRAGMA journal_mode=WAL", &mode);
-        if (IsDamage(rc)) return fail(rc, "journal mode");
+        if (SqliteDamaged(rc)) return fail(rc, "journal mode");
         if (rc != SQLITE_ROW || mode != "wal") {
             Debug::LogWarningf("preferences: \"%s\" cannot use write-ahead logging (%s)",
                                path_.c_str(),
                                rc == SQLITE_ROW ? mode.c_str() : sqlite3_errmsg(db_));
         }
         rc = RunOnce(db_, "PRAGMA synchronous=NORMAL", nullptr);
-        if (IsDamage(rc)) return fail(rc, "synchronous mode");
+        if (SqliteDamaged(rc)) return fail(rc, "synchronous mode");
     }
 
     rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
@@ -263,23 +248,16 @@ void Preferences::Close() {
 
 void Preferences::Recover(const std::string& reason) {
     Close();
-    std::string aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString();
-    for (int n = 2; FileExists(aside); ++n) {
-        aside = path_ + ".damaged-" + DateTime::Now().ToFileNameString() + "-" + std::to_string(n);
-    }
-    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
-        OpenInMemory(reason + "; moving it aside failed: " + std::strerror(errno));
-        return;
-    }
-    if (!MoveOrRemove(path_ + "-wal", aside + "-wal") ||
-        !MoveOrRemove(path_ + "-shm", aside + "-shm")) {
-        OpenInMemory(reason + "; its -wal/-shm files cannot be removed");
+    std::string error;
+    const std::optional<std::string> aside = MoveDatabaseAside(path_, error);
+    if (!aside) {
+        OpenInMemory(reason + "; " + error);
         return;
     }
     Debug::LogErrorf(
         "preferences: \"%s\" was damaged (%s); moved it to \"%s\" and started "
         "with fresh settings",
-        path_.c_str(), reason.c_str(), aside.c_str());
+        path_.c_str(), reason.c_str(), aside->c_str());
     std::string again;
     if (TryOpen(path_.c_str(), again) != OpenResult::Ok) OpenInMemory(again);
 }
@@ -289,8 +267,8 @@ bool Preferences::Run(const char* what, std::string_view key, Body&& body) {
     for (int attempt = 0;; ++attempt) {
         if (!db_) return false;
         const int rc = body();
-        if (IsSuccess(rc)) return true;
-        if (IsDamage(rc) && attempt == 0 && !inMemory_) {
+        if (SqliteSucceeded(rc)) return true;
+        if (SqliteDamaged(rc) && attempt == 0 && !inMemory_) {
             Recover(sqlite3_errmsg(db_));
             continue;
         }
