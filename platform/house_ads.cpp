@@ -409,9 +409,12 @@ void HouseAds::Advance(double dt) {
             CloseCard(true);
         }
     }
-    // A view's answer may destroy views (through the queue only), so walk copies.
-    for (HouseBannerView* b : std::vector<HouseBannerView*>(banners_)) b->Advance(dt);
-    for (HouseNativeView* n : std::vector<HouseNativeView*>(natives_)) n->Advance(dt);
+    // A view's answer may destroy views (through the queue only), so walk copies; the copies
+    // keep their room from frame to frame, so a frame of play allocates nothing here.
+    walkBanners_.assign(banners_.begin(), banners_.end());
+    for (HouseBannerView* b : walkBanners_) b->Advance(dt);
+    walkNatives_.assign(natives_.begin(), natives_.end());
+    for (HouseNativeView* n : walkNatives_) n->Advance(dt);
 }
 
 void HouseAds::Pump(float realDeltaSeconds) {

@@ -181,6 +181,8 @@ class HouseAds final : public AdsSdk {
     std::uint64_t loadOrder_ = 0;
     std::vector<HouseBannerView*> banners_;
     std::vector<HouseNativeView*> natives_;
+    std::vector<HouseBannerView*> walkBanners_;  // Advance's copies, kept for their room
+    std::vector<HouseNativeView*> walkNatives_;
     std::unique_ptr<HouseAdsPresenter> presenter_;
 };
 

@@ -196,7 +196,9 @@ void HouseAdsPresenter::UpdateCard() {
 }
 
 void HouseAdsPresenter::SyncViews() {
-    std::vector<HouseAds::ViewInfo> visible;
+    // Asked every frame while a banner shows: the list keeps its room between frames.
+    std::vector<HouseAds::ViewInfo>& visible = visible_;
+    visible.clear();
     ads_->ForEachVisibleView([&](const HouseAds::ViewInfo& v) { visible.push_back(v); });
     auto same = [](const HouseAds::ViewInfo& a, const HouseAds::ViewInfo& b) {
         return a.position == b.position && a.width == b.width && a.height == b.height &&

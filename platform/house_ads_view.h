@@ -88,6 +88,7 @@ class HouseAdsPresenter {
     Ref<Label> rewardSeconds_;
     int shownSeconds_ = -1;
     std::vector<Strip> strips_;
+    std::vector<HouseAds::ViewInfo> visible_;  // SyncViews's list, kept for its room
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
