@@ -8,6 +8,8 @@
 #include "ui/ui_manager.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -62,8 +64,12 @@ class StartScreenClock : public engine::Component {
 
 int main() {
     const Clock::time_point launched = Clock::now();
+    // The art is painted on background workers; they start before the window and the sound
+    // device open, which take a while of their own.
+    const scene::SceneOptions options;
+    auto art = std::make_unique<art::Catalog>(options.art);
     engine::Engine engine(engine::EngineConfig{});
-    scene::GameScene game(engine, scene::SceneOptions{});
+    scene::GameScene game(engine, options, std::move(art));
     auto& clock =
         engine.GetScene().CreateObject("StartScreenClock").AddComponent<StartScreenClock>();
     clock.launched = launched;

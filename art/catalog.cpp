@@ -43,11 +43,13 @@ int WorkerCount(int asked) {
     return std::clamp(cores - 1, 1, 4);
 }
 
-// The order of background work: what the first screens show comes first.
+// The order of background work: first what the scene asks for while it is being built (every
+// ball kind's template, then the field), then what the first screens show; the workers start
+// before the window opens, so most of it is ready when asked for.
 int Rank(std::string_view group) {
     constexpr std::string_view kOrder[] = {
-        "interface", "icons",   "menu music", "interface sounds", "field",
-        "balls",     "effects", "gun sounds", "effect sounds",    "music"};
+        "balls",      "field",      "interface", "icons",         "interface sounds",
+        "gun sounds", "menu music", "effects",   "effect sounds", "music"};
     for (std::size_t i = 0; i < std::size(kOrder); ++i) {
         if (kOrder[i] == group) return static_cast<int>(i);
     }

@@ -1,7 +1,5 @@
 #include "scene/game_scene.h"
 
-#include <cmath>
-
 #include "art/catalog.h"
 #include "art/names.h"
 #include "data/game_data.h"
@@ -34,6 +32,8 @@
 #include "ui/daily_bonus.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
+
+#include <cmath>
 
 namespace scene {
 namespace {
@@ -207,8 +207,8 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     // The collector zone: a line across the field between the row and the shot position.
     SceneObject& zone = scene.CreateObject("BallsCollector", &o.GetTransform());
     zone.GetTransform().SetLocalPosition({0, v.collectorY, 0});
-    auto& trigger = zone.AddComponent<engine::EdgeCollider2D>(std::vector<Vec2>{
-        {-v.collectorSize.x * 0.5f, 0}, {v.collectorSize.x * 0.5f, 0}});
+    auto& trigger = zone.AddComponent<engine::EdgeCollider2D>(
+        std::vector<Vec2>{{-v.collectorSize.x * 0.5f, 0}, {v.collectorSize.x * 0.5f, 0}});
     trigger.SetIsTrigger(true);
     zone.AddComponent<BallsCollector>();
     return gun;
@@ -322,8 +322,11 @@ void ResetClassState() {
 
 }  // namespace
 
-GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
-    : engine_(engine), options_(options), art_(std::make_unique<art::Catalog>(options.art)) {
+GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
+                     std::unique_ptr<art::Catalog> madeArt)
+    : engine_(engine),
+      options_(options),
+      art_(madeArt ? std::move(madeArt) : std::make_unique<art::Catalog>(options.art)) {
     engine::Scene& scene = engine.GetScene();
     const art::Catalog& art = *art_;
     ResetClassState();
@@ -392,7 +395,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options)
     SetDeviceServiceValues(gameManager);
 }
 
-GameScene::~GameScene() { ResetClassState(); }
+GameScene::~GameScene() {
+    ResetClassState();
+}
 
 void GameScene::AfterFirstFrame() {
     if (!options_.startInPlay) return;

@@ -3,12 +3,12 @@
 // this one holds everything.
 #pragma once
 
-#include <memory>
-
 #include "art/catalog.h"
 #include "core/enums.h"
-#include "scene/services_scene.h"
 #include "engine/base/math.h"
+#include "scene/services_scene.h"
+
+#include <memory>
 
 namespace engine {
 class Engine;
@@ -33,8 +33,11 @@ struct SceneOptions {
 
 // Owns what the scene shares and must outlive it (the art catalog).
 class GameScene {
-public:
-    GameScene(engine::Engine& engine, const SceneOptions& options);
+  public:
+    // `madeArt`, when given, is a catalog made earlier (painting can start before the engine opens
+    // its window and sound device); otherwise one is made here from `options.art`.
+    GameScene(engine::Engine& engine, const SceneOptions& options,
+              std::unique_ptr<art::Catalog> madeArt = nullptr);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -48,7 +51,7 @@ public:
     // The screen point that aims the gun `degrees` from straight up.
     engine::Vec2 AimPoint(float degrees) const;
 
-private:
+  private:
     engine::Engine& engine_;
     SceneOptions options_;
     std::unique_ptr<art::Catalog> art_;
