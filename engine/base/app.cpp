@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -35,6 +36,7 @@ struct AppState {
     std::string dataOverride;
     std::string dataLookup;  // cached result of the lookup, which touches the disk
     std::optional<int> languageOverride;
+    std::function<bool(std::string_view)> urlOpener;
     bool quit = false;
 };
 
@@ -281,6 +283,7 @@ bool Application::OpenURL(std::string_view url) {
                            static_cast<int>(url.size()), url.data());
         return false;
     }
+    if (State().urlOpener) return State().urlOpener(url);
     std::string program = "xdg-open";
     std::string arg(url);
     char* argv[] = {program.data(), arg.data(), nullptr};
@@ -292,6 +295,10 @@ bool Application::OpenURL(std::string_view url) {
     }
     ReapInBackground(pid);
     return true;
+}
+
+void Application::SetUrlOpener(std::function<bool(std::string_view)> opener) {
+    State().urlOpener = std::move(opener);
 }
 
 int Application::SystemLanguage() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -157,6 +158,9 @@ class Application {
     // PATH, started without a shell). Returns whether the handler was started; addresses with
     // control characters or another scheme are refused with a log line.
     static bool OpenURL(std::string_view url);
+    // Replaces the desktop's handler for addresses that pass the checks above (headless runs
+    // must not start a browser); an empty function restores it.
+    static void SetUrlOpener(std::function<bool(std::string_view)> opener);
 
     // The system language as a SystemLanguage number: the override if set, else the first
     // recognised entry of LANGUAGE (consulted only when the locale below is set and not

@@ -222,6 +222,28 @@ TEST(App, OpenUrlPassesTheAddressAsOneArgumentWithoutAShell) {
     }
 }
 
+// A replaced handler (the headless runner's) gets only what passed the checks, and the
+// desktop's handler comes back when it is removed.
+TEST(App, AReplacedUrlOpenerSeesOnlyCheckedAddresses) {
+    XdgOpenStub stub;
+    std::vector<std::string> seen;
+    Application::SetUrlOpener([&seen](std::string_view url) {
+        seen.emplace_back(url);
+        return true;
+    });
+    EXPECT_TRUE(Application::OpenURL("https://example.org/a"));
+    {
+        LogCapture log;
+        EXPECT_FALSE(Application::OpenURL("file:///etc/passwd"));
+    }
+    Application::SetUrlOpener({});
+    EXPECT_EQ(seen, std::vector<std::string>{"https://example.org/a"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(stub.Record())) << "the desktop's handler was not started";
+    EXPECT_TRUE(Application::OpenURL("https://example.org/b"));
+    EXPECT_EQ(stub.WaitForRecord(), "1\n[https://example.org/b]\nEND\n");
+}
+
 TEST(App, OpenUrlRefusesOtherSchemesAndControlCharacters) {
     XdgOpenStub stub;
     const std::string refused[] = {

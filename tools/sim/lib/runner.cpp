@@ -223,6 +223,16 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
     config.height = options.height;
     config.memoryPreferences = false;
     Tundrix_Engine::Journal::SetEnabled(true);
+    // A headless run presses buttons that open pages; it says so instead of starting a
+    // browser on the machine it runs on.
+    engine::Application::SetUrlOpener([](std::string_view url) {
+        std::fprintf(stderr, "tundrix-sim: would open %.*s\n", static_cast<int>(url.size()),
+                     url.data());
+        return true;
+    });
+    struct RestoreOpener {
+        ~RestoreOpener() { engine::Application::SetUrlOpener({}); }
+    } restoreOpener;
     Tundrix_Engine::Journal::Clear();
     engine::Engine engine(config);
     scene::SceneOptions sceneOptions;
