@@ -9,33 +9,8 @@
 namespace engine::nrbf {
 namespace {
 
-int WidthBytes(PrimitiveType t) {
-    switch (t) {
-        case PrimitiveType::Boolean:
-        case PrimitiveType::Byte:
-        case PrimitiveType::SByte:
-            return 1;
-        case PrimitiveType::Char:
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 std::uint64_t Mask(PrimitiveType t, std::uint64_t bits) {
-    int w = WidthBytes(t);
+    int w = PrimitiveWidthBytes(t);
     if (w >= 8) return bits;
     return bits & ((std::uint64_t{1} << (8 * w)) - 1);
 }
@@ -110,8 +85,33 @@ std::string ToString(BinaryType type) {
     return "BinaryType(" + std::to_string(static_cast<int>(type)) + ")";
 }
 
+int PrimitiveWidthBytes(PrimitiveType t) {
+    switch (t) {
+        case PrimitiveType::Boolean:
+        case PrimitiveType::Byte:
+        case PrimitiveType::SByte:
+            return 1;
+        case PrimitiveType::Char:
+        case PrimitiveType::Int16:
+        case PrimitiveType::UInt16:
+            return 2;
+        case PrimitiveType::Int32:
+        case PrimitiveType::UInt32:
+        case PrimitiveType::Single:
+            return 4;
+        case PrimitiveType::Int64:
+        case PrimitiveType::UInt64:
+        case PrimitiveType::Double:
+        case PrimitiveType::TimeSpan:
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
 bool IsValuePrimitive(PrimitiveType type) {
-    return WidthBytes(type) != 0;
+    return PrimitiveWidthBytes(type) != 0;
 }
 
 bool IsIntegral(PrimitiveType type) {

@@ -77,6 +77,9 @@ enum class PrimitiveType : std::uint8_t {
 std::string ToString(PrimitiveType type);
 // The format's name of a binary type ("Class"); "BinaryType(n)" for a byte that is none.
 std::string ToString(BinaryType type);
+// Bytes a value of `type` takes in memory here (Char as a UTF-16 unit: 2); 0 for the types
+// that are not values (Decimal, Null, String).
+int PrimitiveWidthBytes(PrimitiveType type);
 // True for the primitive types a value can have here: all but Decimal (its text form is not
 // supported), Null and String (those are not values of primitive members).
 bool IsValuePrimitive(PrimitiveType type);

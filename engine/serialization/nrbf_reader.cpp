@@ -63,24 +63,11 @@ const char* RecordName(std::uint8_t r) {
     return nullptr;
 }
 
+// The fewest bytes a value takes on the wire: its width, but a Char is 1 to 3 bytes of UTF-8,
+// and anything else at least a byte.
 std::size_t MinWireSize(PrimitiveType t) {
-    switch (t) {
-        case PrimitiveType::Int16:
-        case PrimitiveType::UInt16:
-            return 2;
-        case PrimitiveType::Int32:
-        case PrimitiveType::UInt32:
-        case PrimitiveType::Single:
-            return 4;
-        case PrimitiveType::Int64:
-        case PrimitiveType::UInt64:
-        case PrimitiveType::Double:
-        case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime:
-            return 8;
-        default:
-            return 1;  // Boolean, Byte, SByte, and Char (1 to 3 bytes of UTF-8)
-    }
+    if (t == PrimitiveType::Char) return 1;
+    return static_cast<std::size_t>(std::max(1, PrimitiveWidthBytes(t)));
 }
 
 // Where a slot is, for messages; the text is only built when something fails.
