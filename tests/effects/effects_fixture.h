@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/runtime/engine.h"
 #include "field/ball.h"
+#include "tests/support/headless_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@
 namespace effects_test {
 
 inline engine::EngineConfig Headless(int width = 540, int height = 960) {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.width = width;
-    c.height = height;
-    c.fixedFrameTime = 1.0 / 60.0;
-    c.seed = 11;
-    c.memoryPreferences = true;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
-    c.drawEveryFrame = false;
-    return c;
+    return testing_support::HeadlessEngine(11, width, height);
 }
 
 // A ball whose colour and body are set by the test, without going through the field manager.

@@ -24,6 +24,8 @@
 #include "gun/balls_gun.h"
 #include "levels/level.h"
 #include "levels/walls.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/play_state.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
@@ -88,18 +90,7 @@ class BonusBall : public SimpleBall {
 // `home` is both the persistent data folder and, through an empty "data" folder inside it, the
 // installed data folder: the level list starts empty and each test adds its own profiles.
 inline engine::EngineConfig Headless(const std::string& home) {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.fixedFrameTime = 1.0 / 60.0;
-    c.seed = 7;
-    c.memoryPreferences = true;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
-    c.drawEveryFrame = false;
-    c.persistentDataPath = home;
-    c.dataPath = home + "/data";
-    std::filesystem::create_directories(c.dataPath);
-    return c;
+    return testing_support::HeadlessEngineIn(home, 7);
 }
 
 template <class T>
@@ -135,15 +126,7 @@ class FieldWorld : public ::testing::Test {
     FieldWorld() : home(MakeHome()) {
         engine_ = std::make_unique<engine::Engine>(Headless(home));
         scene = &engine_->GetScene();
-        engine::LayerMask::RegisterLayer("balls", 8);
-        engine::LayerMask::RegisterLayer("walls", 9);
-        Balls::Active = false;
-        Balls::Playing = false;
-        Balls::Loading = false;
-        Balls::Mode = GameMode::Endless;
-        BallsGun::LaserEnabled = false;
-        Journal::SetEnabled(true);
-        Journal::Clear();
+        testing_support::BeginPlayState();
         MarkEffect::Emitted = 0;
 
         engine::SceneObject& rigObj = scene->CreateObject("CameraRig");
@@ -198,13 +181,7 @@ class FieldWorld : public ::testing::Test {
     }
     ~FieldWorld() override {
         engine_.reset();
-        Journal::Clear();
-        Journal::SetEnabled(false);
-        Balls::Active = false;
-        Balls::Playing = false;
-        Balls::Loading = false;
-        Balls::Mode = GameMode::Endless;
-        BallsGun::LaserEnabled = true;
+        testing_support::EndPlayState();
         std::error_code ec;
         std::filesystem::remove_all(home, ec);
     }

@@ -22,6 +22,8 @@
 #include "field/balls.h"
 #include "gun/balls_gun.h"
 #include "gun/laser.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/play_state.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
@@ -60,17 +62,8 @@ class TempHome {
 };
 
 inline engine::EngineConfig Headless(const std::string& home) {
-    engine::EngineConfig c;
+    engine::EngineConfig c = testing_support::HeadlessEngine(5);
     c.persistentDataPath = home;
-    c.headless = true;
-    c.width = 540;
-    c.height = 960;
-    c.fixedFrameTime = 1.0 / 60.0;
-    c.seed = 5;
-    c.memoryPreferences = true;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
-    c.drawEveryFrame = false;
     return c;
 }
 
@@ -115,15 +108,7 @@ class GunWorld : public ::testing::Test {
     GunWorld()
         : engine_(std::make_unique<engine::Engine>(Headless(home_.Path()))),
           scene(engine_->GetScene()) {
-        engine::LayerMask::RegisterLayer("balls", 8);
-        engine::LayerMask::RegisterLayer("walls", 9);
-        Balls::Active = false;
-        Balls::Playing = false;
-        Balls::Loading = false;
-        Balls::Mode = GameMode::Endless;
-        BallsGun::LaserEnabled = false;
-        Journal::SetEnabled(true);
-        Journal::Clear();
+        testing_support::BeginPlayState();
 
         // The camera rig with its camera.
         engine::SceneObject& rigObj = scene.CreateObject("CameraRig");
@@ -181,12 +166,7 @@ class GunWorld : public ::testing::Test {
     }
     ~GunWorld() override {
         engine_.reset();
-        Journal::Clear();
-        Journal::SetEnabled(false);
-        Balls::Active = false;
-        Balls::Playing = false;
-        Balls::Mode = GameMode::Endless;
-        BallsGun::LaserEnabled = true;
+        testing_support::EndPlayState();
     }
 
     void Frame() { engine_->RunFrame(); }

@@ -5,6 +5,7 @@
 #include "engine/base/app.h"
 #include "engine/physics/physics.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/headless_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@
 namespace levels_test {
 
 inline engine::EngineConfig HeadlessConfig() {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.fixedFrameTime = 1.0 / 60.0;
-    c.seed = 11;
-    c.memoryPreferences = true;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
-    c.drawEveryFrame = false;
-    return c;
+    return testing_support::HeadlessEngine(11);
 }
 
 // A fresh folder under the system's temporary folder, removed with everything in it.

@@ -5,6 +5,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/scene.h"
 #include "engine/runtime/engine.h"
+#include "tests/support/headless_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -43,18 +44,9 @@ class TempHome {
 // `memoryPreferences` is off, so a second engine on the same home is the next run.
 inline engine::EngineConfig HeadlessConfig(const std::string& home, bool memoryPreferences = true,
                                            bool drawEveryFrame = false) {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.fixedFrameTime = 1.0 / 60.0;
-    c.seed = 5;
+    engine::EngineConfig c = testing_support::HeadlessEngineIn(home, 5);
     c.memoryPreferences = memoryPreferences;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
     c.drawEveryFrame = drawEveryFrame;
-    c.persistentDataPath = home;
-    c.dataPath = home + "/data";
-    std::error_code ec;
-    std::filesystem::create_directories(c.dataPath, ec);
     return c;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_sprite.h"
 #include "tests/support/engine_driver.h"
+#include "tests/support/headless_engine.h"
 #include "ui/menu.h"
 #include "ui/ui_manager.h"
 
@@ -31,17 +32,7 @@ using namespace Tundrix_Engine;
 inline constexpr double kFrame = 1.0 / 60.0;
 
 inline engine::EngineConfig Headless(int width = 540, int height = 960) {
-    engine::EngineConfig c;
-    c.headless = true;
-    c.width = width;
-    c.height = height;
-    c.fixedFrameTime = kFrame;
-    c.seed = 11;
-    c.memoryPreferences = true;
-    c.audio = engine::AudioOutput::Silent;
-    c.tiltSensor = false;
-    c.drawEveryFrame = false;
-    return c;
+    return testing_support::HeadlessEngine(11, width, height);
 }
 
 // A menu that writes what happens to it into a shared log, in order.
