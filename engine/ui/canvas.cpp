@@ -580,7 +580,8 @@ Canvas::ClickResult Canvas::Click(std::string_view name) {
     return result;
 }
 
-void Canvas::CollectVisibleLabels(std::vector<VisibleText>& out) {
+template <class T, class Visit>
+void Canvas::ForEachShown(Visit&& visit) {
     UIInputRouter& router = UIInputRouter::Get();
     router.Prepare();
     const auto& canvases = router.Canvases();
@@ -589,35 +590,27 @@ void Canvas::CollectVisibleLabels(std::vector<VisibleText>& out) {
         for (int i = 0; i < static_cast<int>(c->nodes_.size()); ++i) {
             const Node& n = c->nodes_[static_cast<std::size_t>(i)];
             for (int k = 0; k < n.elementCount; ++k) {
-                auto* label = dynamic_cast<Label*>(
-                    c->elements_[static_cast<std::size_t>(n.firstElement + k)]);
-                if (!label || !label->IsActiveAndEnabled() || label->Text().empty()) continue;
-                if (!(label->GetColor().a * n.tint.a > 0.0f) || !c->NodeVisibleOnScreen(i))
-                    continue;
-                out.push_back(
-                    {c->NodePath(i), label->Text(), ToScreenRect(BoundsOf(n.toScreen, n.local))});
+                auto* e =
+                    dynamic_cast<T*>(c->elements_[static_cast<std::size_t>(n.firstElement + k)]);
+                if (!e || !e->IsActiveAndEnabled() || !c->NodeVisibleOnScreen(i)) continue;
+                visit(*c, i, n, *e);
             }
         }
     }
 }
 
+void Canvas::CollectVisibleLabels(std::vector<VisibleText>& out) {
+    ForEachShown<Label>([&out](const Canvas& c, int i, const Node& n, const Label& label) {
+        if (label.Text().empty() || !(label.GetColor().a * n.tint.a > 0.0f)) return;
+        out.push_back({c.NodePath(i), label.Text(), ToScreenRect(BoundsOf(n.toScreen, n.local))});
+    });
+}
+
 void Canvas::CollectVisibleButtons(std::vector<VisibleButton>& out) {
-    UIInputRouter& router = UIInputRouter::Get();
-    router.Prepare();
-    const auto& canvases = router.Canvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* c = *it;
-        for (int i = 0; i < static_cast<int>(c->nodes_.size()); ++i) {
-            const Node& n = c->nodes_[static_cast<std::size_t>(i)];
-            for (int k = 0; k < n.elementCount; ++k) {
-                auto* b = dynamic_cast<Button*>(
-                    c->elements_[static_cast<std::size_t>(n.firstElement + k)]);
-                if (!b || !b->IsActiveAndEnabled() || !c->NodeVisibleOnScreen(i)) continue;
-                out.push_back({c->NodePath(i), b->Interactable(),
-                               ToScreenRect(BoundsOf(n.toScreen, n.local))});
-            }
-        }
-    }
+    ForEachShown<Button>([&out](const Canvas& c, int i, const Node& n, const Button& b) {
+        out.push_back(
+            {c.NodePath(i), b.Interactable(), ToScreenRect(BoundsOf(n.toScreen, n.local))});
+    });
 }
 
 }  // namespace engine

@@ -148,6 +148,10 @@ class Canvas : public Component {
     bool NodeContains(int index, Vec2 screen) const;
     bool NodeVisibleOnScreen(int index) const;
     std::string NodePath(int index) const;
+    // Calls `visit(canvas, nodeIndex, node, element)` for every active element of type T on a
+    // node shown on screen, topmost canvas first (the runner's lists of labels and buttons).
+    template <class T, class Visit>
+    static void ForEachShown(Visit&& visit);
 
     int sortingOrder_ = 0;
     int passToken_ = 0;
