@@ -3,8 +3,8 @@
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/random.h"
-#include "engine/render/rigidbody3d.h"
 #include "engine/physics/contact.h"
+#include "engine/render/rigidbody3d.h"
 #include "engine/render/sprite_renderer.h"
 #include "field/sprites.h"
 
@@ -72,21 +72,8 @@ void AnchoredBall::SetBallColor(Tundrix_Engine::BallColor color) {
 
 void AnchoredBall::OnBallCollisionEnter(const engine::Contact& col) {
     Ball::OnBallCollisionEnter(col);
-    // The coloured join of the plain ball: same tag joins; one colour bursts after a beat.
-    engine::SceneObject* other = col.gameObject;
-    if (!other || !other->CompareTag(Object().Tag())) return;
-    Ball* ball = other->GetComponent<Ball>();
-    if (!ball || !Join(*ball) || col.ContactCount() == 0) return;
-    const engine::Vec2 point = col.GetContact(0).point;
-    Effects* pool = Effects::i();
-    if (ball->BallColor() == ballColor) {
-        if (pool) {
-            if (Effect* e = InstantiateEffect(pool->JoinEffect, point)) e->Emit(this);
-        }
-        CheckChain(0.2f);
-    } else if (pool) {
-        if (Effect* e = InstantiateEffect(pool->BallCollisionEffect, point)) e->Emit(this);
-    }
+    // Anchored, it still joins and bursts like the plain ball.
+    JoinOnContact(col);
 }
 
 void AnchoredBall::Freeze() {

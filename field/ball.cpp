@@ -671,8 +671,7 @@ void SimpleBall::SetBallColor(Tundrix_Engine::BallColor color) {
     }
 }
 
-void SimpleBall::OnBallCollisionEnter(const engine::Contact& col) {
-    Ball::OnBallCollisionEnter(col);
+void Ball::JoinOnContact(const engine::Contact& col) {
     engine::SceneObject* other = col.gameObject;
     if (!other || !other->CompareTag(Object().Tag())) return;
     Ball* ball = other->GetComponent<Ball>();
@@ -688,6 +687,11 @@ void SimpleBall::OnBallCollisionEnter(const engine::Contact& col) {
     } else if (pool) {
         if (Effect* e = InstantiateEffect(pool->BallCollisionEffect, point)) e->Emit(this);
     }
+}
+
+void SimpleBall::OnBallCollisionEnter(const engine::Contact& col) {
+    Ball::OnBallCollisionEnter(col);
+    JoinOnContact(col);
 }
 
 void SimpleBall::Kill(float delay) {

@@ -153,6 +153,9 @@ class Ball : public engine::Component {
     virtual void SetBallColor(Tundrix_Engine::BallColor ballColor);
     virtual void EmitDestroyEffect();
     virtual void OnBallCollisionEnter(const engine::Contact& col);
+    // The coloured join of the plain kinds: a ball of the same tag is joined; one of the same
+    // colour bursts the chain after a beat (a join effect), another colour gives a knock.
+    void JoinOnContact(const engine::Contact& col);
     virtual void OnBallTriggerEnter(engine::Collider& col);
     virtual void AddBallJoint(Ball& ball, engine::SpringJoint2D& joint);
     virtual void ChangeColor(Tundrix_Engine::BallColor destColor);
