@@ -36,6 +36,8 @@ class StartScreenClock : public engine::Component {
         }
         if (!first) return;
         done_ = true;
+        // Said once; the clock has nothing more to do in the frames of play.
+        SetEnabled(false);
         const double ms = SinceLaunch();
         if (art) {
             const art::CatalogStats s = art->Stats();
