@@ -5,7 +5,7 @@
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
-#include "tests/services/services_fixture.h"
+#include "tests/support/services_fixture.h"
 #include "tests/support/platform_fakes.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "scene/services_scene.h"
 #include "services/screenshot_manager.h"
 #include "services/vibrator.h"
-#include "tests/services/services_fixture.h"
+#include "tests/support/services_fixture.h"
 #include "tests/support/platform_fakes.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/prefs/preferences.h"
 #include "levels/game_manager.h"
-#include "tests/services/services_fixture.h"
+#include "tests/support/services_fixture.h"
 #include "tests/support/platform_fakes.h"
 #include "ui/ui_manager.h"
 

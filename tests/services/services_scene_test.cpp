@@ -19,7 +19,7 @@
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
 #include "services/sound_manager.h"
-#include "tests/services/services_fixture.h"
+#include "tests/support/services_fixture.h"
 
 #include <gtest/gtest.h>
 

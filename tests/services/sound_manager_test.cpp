@@ -4,7 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "tests/services/services_fixture.h"
+#include "tests/support/services_fixture.h"
 
 #include <gtest/gtest.h>
 
