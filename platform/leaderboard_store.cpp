@@ -1,6 +1,5 @@
 #include "platform/leaderboard_store.h"
 
-#include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/prefs/sqlite_files.h"
@@ -8,18 +7,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 namespace engine::platform {
 
 namespace {
 
-constexpr const char* kMemoryPath = ":memory:";
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 
 // STRICT tables: a value is an integer and a date is a tick count, never a text that looks
 // like one.
@@ -133,14 +127,6 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
-// The first text of a statement that returns one row (pragmas).
-int QueryText(sqlite3* db, const char* sql, std::string& out) {
-    Statement s(db, sql);
-    const int rc = s.Step();
-    if (rc == SQLITE_ROW) out = s.Text(0);
-    return rc;
-}
-
 // Bytes of the UTF-8 sequence led by `lead`, or 0 for a byte that cannot lead one.
 std::size_t SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -163,13 +149,15 @@ LeaderboardEntry EntryFrom(const Statement& s) {
 
 }  // namespace
 
-LeaderboardStore::LeaderboardStore(std::string path) : path_(std::move(path)) {
-    Open();
+LeaderboardStore::LeaderboardStore(std::string path)
+    : store_(std::move(path),
+             {"leaderboards", "scores are kept in memory until the game quits",
+              "started fresh leaderboards"},
+             [](sqlite3* db, std::string& reason) { return Prepare(db, reason); }) {
+    store_.Open();
 }
 
-LeaderboardStore::~LeaderboardStore() {
-    Close();
-}
+LeaderboardStore::~LeaderboardStore() = default;
 
 std::string LeaderboardStore::CleanName(std::string_view name) {
     std::string out;
@@ -211,126 +199,32 @@ DateTime LeaderboardStore::SpanStart(LeaderboardTimeSpan span, DateTime now) {
     return DateTime::MinValue();
 }
 
-// ---- opening and recovery (the same approach as the preferences store)
+// ---- the tables on a checked connection
 
-void LeaderboardStore::Open() {
-    if (path_ == kMemoryPath) {
-        OpenInMemory({});
-        return;
-    }
-    if (path_.empty()) {
-        OpenInMemory("no file name given");
-        return;
-    }
-    const std::string parent = std::filesystem::path(path_).parent_path().string();
-    if (!parent.empty()) CreateDirectories(parent);
-    std::string reason;
-    switch (TryOpen(path_.c_str(), reason)) {
-        case OpenResult::Ok:
-            return;
-        case OpenResult::Damaged:
-            Recover(reason);
-            return;
-        case OpenResult::Failed:
-            OpenInMemory(reason);
-            return;
-    }
-}
-
-LeaderboardStore::OpenResult LeaderboardStore::TryOpen(const char* file, std::string& reason) {
-    int rc = sqlite3_open_v2(file, &db_, kOpenFlags, nullptr);
-    auto fail = [&](const char* step) {
-        reason = std::string(step) + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        Close();
-        return SqliteDamaged(rc) ? OpenResult::Damaged : OpenResult::Failed;
-    };
-    if (rc != SQLITE_OK) return fail("open");
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
-    std::string check;
-    rc = QueryText(db_, "PRAGMA quick_check(1)", check);
-    if (rc != SQLITE_ROW) return fail("integrity check");
-    if (check != "ok") {
-        reason = "integrity check: " + check;
-        Close();
-        return OpenResult::Damaged;
-    }
-    const bool memory = std::strcmp(file, kMemoryPath) == 0;
-    if (!memory) {
-        std::string mode;
-        rc = QueryText(db_, "PRAGMA journal_mode=WAL", mode);
-        if (SqliteDamaged(rc)) return fail("journal mode");
-        rc = Exec(db_, "PRAGMA synchronous=NORMAL");
-        if (SqliteDamaged(rc)) return fail("synchronous mode");
-    }
-    rc = Exec(db_, kSchema);
+SqliteOpen LeaderboardStore::Prepare(sqlite3* db, std::string& reason) {
+    int rc = Exec(db, kSchema);
     // Tables or an index of our names that do not fit ours: not our database.
     if ((rc & 0xFF) == SQLITE_ERROR) rc = SQLITE_NOTADB;
-    if (rc != SQLITE_OK) return fail("schema");
+    if (rc != SQLITE_OK) {
+        reason = std::string("schema: ") + sqlite3_errmsg(db);
+        return SqliteDamaged(rc) ? SqliteOpen::Damaged : SqliteOpen::Failed;
+    }
     // Tables of the same names without our columns: not our database.
-    Statement probe(db_,
+    Statement probe(db,
                     "SELECT p.id, p.name, p.local, s.board, s.player, s.value, s.at "
                     "FROM players p, scores s LIMIT 0");
     if (probe.Status() != SQLITE_OK) {
-        reason = std::string("schema: ") + sqlite3_errmsg(db_);
-        Close();
-        return OpenResult::Damaged;
+        reason = std::string("schema: ") + sqlite3_errmsg(db);
+        return SqliteOpen::Damaged;
     }
-    return OpenResult::Ok;
-}
-
-void LeaderboardStore::OpenInMemory(const std::string& reason) {
-    Close();
-    inMemory_ = true;
-    if (!reason.empty()) {
-        Debug::LogErrorf(
-            "leaderboards: cannot open \"%s\" (%s); scores are kept in memory until the "
-            "game quits",
-            path_.c_str(), reason.c_str());
-    }
-    std::string why;
-    if (TryOpen(kMemoryPath, why) != OpenResult::Ok) {
-        Debug::LogErrorf("leaderboards: cannot create a store in memory: %s", why.c_str());
-    }
-}
-
-void LeaderboardStore::Recover(const std::string& reason) {
-    Close();
-    std::string error;
-    const std::optional<std::string> aside = MoveDatabaseAside(path_, error);
-    if (!aside) {
-        OpenInMemory(reason + "; " + error);
-        return;
-    }
-    Debug::LogErrorf(
-        "leaderboards: \"%s\" was damaged (%s); moved it to \"%s\" and started fresh "
-        "leaderboards",
-        path_.c_str(), reason.c_str(), aside->c_str());
-    std::string again;
-    if (TryOpen(path_.c_str(), again) != OpenResult::Ok) OpenInMemory(again);
-}
-
-void LeaderboardStore::Close() {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
+    return SqliteOpen::Ok;
 }
 
 template <class Body>
 bool LeaderboardStore::Run(const char* what, Body&& body) {
-    for (int attempt = 0;; ++attempt) {
-        if (!db_) return false;
-        const int rc = body();
-        if (SqliteSucceeded(rc)) return true;
-        if (SqliteDamaged(rc) && attempt == 0 && !inMemory_) {
-            Recover(sqlite3_errmsg(db_));
-            continue;
-        }
-        Debug::LogWarningf("leaderboards: cannot %s: %s", what,
-                           db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-        return false;
-    }
+    return store_.Run(body, [&](const char* error) {
+        Debug::LogWarningf("leaderboards: cannot %s: %s", what, error);
+    });
 }
 
 // ---- players
@@ -338,7 +232,7 @@ bool LeaderboardStore::Run(const char* what, Body&& body) {
 std::string LeaderboardStore::LocalPlayerId(std::string_view name) {
     std::string id;
     Run("read the local player", [&] {
-        Statement s(db_, "SELECT id FROM players WHERE local = 1 ORDER BY rowid LIMIT 1");
+        Statement s(Db(), "SELECT id FROM players WHERE local = 1 ORDER BY rowid LIMIT 1");
         const int rc = s.Step();
         if (rc == SQLITE_ROW) id = s.Text(0);
         return rc;
@@ -352,7 +246,7 @@ std::string LeaderboardStore::LocalPlayerId(std::string_view name) {
     id = buf;
     const std::string clean = CleanName(name);
     const bool stored = Run("create the local player", [&] {
-        Statement s(db_, "INSERT INTO players (id, name, local) VALUES (?1, ?2, 1)");
+        Statement s(Db(), "INSERT INTO players (id, name, local) VALUES (?1, ?2, 1)");
         s.Bind(1, id).Bind(2, clean);
         return s.Run();
     });
@@ -363,7 +257,7 @@ std::string LeaderboardStore::LocalPlayerId(std::string_view name) {
 bool LeaderboardStore::SetPlayerName(std::string_view playerId, std::string_view name) {
     const std::string clean = CleanName(name);
     return Run("rename a player", [&] {
-        Statement s(db_, "UPDATE players SET name = ?2 WHERE id = ?1");
+        Statement s(Db(), "UPDATE players SET name = ?2 WHERE id = ?1");
         s.Bind(1, playerId).Bind(2, clean);
         return s.Run();
     });
@@ -372,7 +266,7 @@ bool LeaderboardStore::SetPlayerName(std::string_view playerId, std::string_view
 std::optional<std::string> LeaderboardStore::PlayerName(std::string_view playerId) {
     std::optional<std::string> name;
     Run("read a player", [&] {
-        Statement s(db_, "SELECT name FROM players WHERE id = ?1");
+        Statement s(Db(), "SELECT name FROM players WHERE id = ?1");
         s.Bind(1, playerId);
         const int rc = s.Step();
         if (rc == SQLITE_ROW) name = s.Text(0);
@@ -388,16 +282,16 @@ void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
     const std::int64_t low = std::min(board.seedLow, board.seedHigh);
     const std::int64_t high = std::max(board.seedLow, board.seedHigh);
     Run("seed a leaderboard", [&] {
-        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        int rc = Exec(Db(), "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK) return rc;
         auto step = [&]() -> int {
-            Statement mark(db_, "INSERT OR IGNORE INTO seeded (board) VALUES (?1)");
+            Statement mark(Db(), "INSERT OR IGNORE INTO seeded (board) VALUES (?1)");
             mark.Bind(1, board.id);
             int r = mark.Run();
             if (r != SQLITE_DONE) return r;
-            if (sqlite3_changes(db_) == 0) return SQLITE_DONE;  // seeded before
+            if (sqlite3_changes(Db()) == 0) return SQLITE_DONE;  // seeded before
             for (const SeedPlayer& p : kSeedPlayers) {
-                Statement player(db_, "INSERT OR IGNORE INTO players (id, name) VALUES (?1, ?2)");
+                Statement player(Db(), "INSERT OR IGNORE INTO players (id, name) VALUES (?1, ?2)");
                 player.Bind(1, std::string_view(p.id)).Bind(2, std::string_view(p.name));
                 r = player.Run();
                 if (r != SQLITE_DONE) return r;
@@ -406,7 +300,7 @@ void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
                     const double age = row == 0 ? p.bestAgeHours : p.otherAgeHours;
                     const auto value =
                         low + static_cast<std::int64_t>(static_cast<double>(high - low) * share);
-                    Statement score(db_,
+                    Statement score(Db(),
                                     "INSERT INTO scores (board, player, value, at) "
                                     "VALUES (?1, ?2, ?3, ?4)");
                     score.Bind(1, board.id)
@@ -421,10 +315,10 @@ void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
         };
         rc = step();
         if (SqliteSucceeded(rc)) {
-            rc = Exec(db_, "COMMIT");
+            rc = Exec(Db(), "COMMIT");
             if (rc == SQLITE_OK) return SQLITE_DONE;
         }
-        Exec(db_, "ROLLBACK");
+        Exec(Db(), "ROLLBACK");
         return rc;
     });
 }
@@ -436,10 +330,10 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
         return false;
     }
     return Run("store a score", [&] {
-        int rc = Exec(db_, "BEGIN IMMEDIATE");
+        int rc = Exec(Db(), "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK) return rc;
         auto step = [&]() -> int {
-            Statement insert(db_,
+            Statement insert(Db(),
                              "INSERT INTO scores (board, player, value, at) "
                              "VALUES (?1, ?2, ?3, ?4)");
             insert.Bind(1, board).Bind(2, playerId).Bind(3, value).Bind(4, at.Ticks());
@@ -447,7 +341,7 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
             if (r != SQLITE_DONE) return r;
             // A row beaten by a later-or-equal row of the same player is never a best in
             // any span again: the other row is in every span this one is in.
-            Statement beaten(db_,
+            Statement beaten(Db(),
                              "DELETE FROM scores WHERE board = ?1 AND player = ?2 AND EXISTS ("
                              "  SELECT 1 FROM scores s WHERE s.board = scores.board"
                              "  AND s.player = scores.player AND s.value > scores.value"
@@ -457,7 +351,7 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
             if (r != SQLITE_DONE) return r;
             // What is left falls in value as it gets newer; a long decline is cut from the
             // oldest end, keeping the all-time best.
-            Statement cap(db_,
+            Statement cap(Db(),
                           "DELETE FROM scores WHERE id IN ("
                           "  SELECT id FROM scores WHERE board = ?1 AND player = ?2"
                           "  ORDER BY at DESC, id DESC LIMIT -1 OFFSET ?3)"
@@ -468,10 +362,10 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
         };
         rc = step();
         if (SqliteSucceeded(rc)) {
-            rc = Exec(db_, "COMMIT");
+            rc = Exec(Db(), "COMMIT");
             if (rc == SQLITE_OK) return SQLITE_DONE;
         }
-        Exec(db_, "ROLLBACK");
+        Exec(Db(), "ROLLBACK");
         return rc;
     });
 }
@@ -491,7 +385,7 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
         result.totalEntries = 0;
         // The local player's place and the number of entries.
         std::int64_t playerPos = 0;
-        Statement own(db_, std::string(kRanked) +
+        Statement own(Db(), std::string(kRanked) +
                                "SELECT player, name, value, at, rank, pos,"
                                "  (SELECT COUNT(*) FROM ranked) FROM ranked WHERE player = ?3");
         own.Bind(1, query.leaderboardId).Bind(2, start).Bind(3, playerId).Bind(4, social);
@@ -504,7 +398,7 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
             return rc;
         }
         if (!result.playerEntry) {
-            Statement total(db_, std::string(kRanked) + "SELECT COUNT(*) FROM ranked");
+            Statement total(Db(), std::string(kRanked) + "SELECT COUNT(*) FROM ranked");
             total.Bind(1, query.leaderboardId).Bind(2, start).Bind(3, playerId).Bind(4, social);
             rc = total.Step();
             if (rc != SQLITE_ROW) return rc;
@@ -519,7 +413,7 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
             first = std::min<std::int64_t>(first, result.totalEntries - count + 1);
             first = std::max<std::int64_t>(first, 1);
         }
-        Statement rows(db_, std::string(kRanked) +
+        Statement rows(Db(), std::string(kRanked) +
                                 "SELECT player, name, value, at, rank, pos FROM ranked "
                                 "WHERE pos >= ?5 ORDER BY pos LIMIT ?6");
         rows.Bind(1, query.leaderboardId)
@@ -543,7 +437,7 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
 int LeaderboardStore::RowCount(std::string_view board) {
     int n = 0;
     Run("count rows", [&] {
-        Statement s(db_, "SELECT COUNT(*) FROM scores WHERE board = ?1");
+        Statement s(Db(), "SELECT COUNT(*) FROM scores WHERE board = ?1");
         s.Bind(1, board);
         const int rc = s.Step();
         if (rc == SQLITE_ROW) n = static_cast<int>(s.Int(0));

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "engine/base/clock.h"
+#include "engine/prefs/sqlite_store.h"
 #include "platform/game_services.h"
 
 #include <cstdint>
@@ -51,9 +52,9 @@ class LeaderboardStore {
     LeaderboardStore(const LeaderboardStore&) = delete;
     LeaderboardStore& operator=(const LeaderboardStore&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return store_.Path(); }
     // The data lives in memory (asked for, or no file could be opened).
-    bool InMemory() const { return inMemory_; }
+    bool InMemory() const { return store_.InMemory(); }
 
     // The id of the local player profile, made once (with `name`) on first use.
     std::string LocalPlayerId(std::string_view name);
@@ -81,20 +82,15 @@ class LeaderboardStore {
     static DateTime SpanStart(LeaderboardTimeSpan span, DateTime now);
 
   private:
-    enum class OpenResult { Ok, Damaged, Failed };
-    void Open();
-    OpenResult TryOpen(const char* file, std::string& reason);
-    void Recover(const std::string& reason);
-    void OpenInMemory(const std::string& reason);
-    void Close();
+    // The tables on a checked connection.
+    static SqliteOpen Prepare(sqlite3* db, std::string& reason);
+    sqlite3* Db() const { return store_.Db(); }
     // Runs `body` (returns a SQLite result code); a damaged file is replaced and the body run
     // once more. Other failures are logged with `what`. True on success.
     template <class Body>
     bool Run(const char* what, Body&& body);
 
-    std::string path_;
-    sqlite3* db_ = nullptr;
-    bool inMemory_ = false;
+    SqliteStore store_;
 };
 
 }  // namespace engine::platform

@@ -7,6 +7,8 @@
 // One live instance, reachable through Current(); game thread only.
 #pragma once
 
+#include "engine/prefs/sqlite_store.h"
+
 #include <string>
 #include <string_view>
 
@@ -43,38 +45,25 @@ class Preferences {
     void DeleteAll();
 
     // The database file, or ":memory:" for a store in memory.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return store_.Path(); }
     // True when the values live in memory only (asked for, or because no file could be
     // opened).
-    bool InMemory() const { return inMemory_; }
+    bool InMemory() const { return store_.InMemory(); }
 
   private:
-    enum class OpenResult { Ok, Damaged, Failed };
     enum Statement { kSelect, kExists, kUpsert, kDelete, kDeleteAll, kStatementCount };
 
-    void Open();
-    // Opens `file` and checks it; on failure the connection is closed and `reason` says why.
-    OpenResult TryOpen(const char* file, std::string& reason);
-    // Checks the open connection, sets it up and prepares the statements.
-    OpenResult Setup(bool memory, std::string& reason);
-    // Switches to a store in memory, logging `reason` unless it is empty; after a failed open
-    // it starts from the stored values when the file can still be read.
-    void OpenInMemory(const std::string& reason);
-    // Copies the readable, healthy database at path_ into the open connection.
-    bool CopyStoredValues();
-    // Moves the damaged file (with its -wal and -shm) aside and starts a fresh one.
-    void Recover(const std::string& reason);
-    void Close();
+    // The table and the statements on a checked connection.
+    SqliteOpen Prepare(sqlite3* db, std::string& reason);
+    void FinalizeStatements();
     // Runs `body`, which returns a SQLite result code; a damaged database is replaced and the
     // body run once more. Other failures are logged with `what` and `key`. True on success.
     template <class Body>
     bool Run(const char* what, std::string_view key, Body&& body);
 
     static Preferences* current_;
-    std::string path_;
-    sqlite3* db_ = nullptr;
     sqlite3_stmt* statements_[kStatementCount] = {};
-    bool inMemory_ = false;
+    SqliteStore store_;
 };
 
 }  // namespace engine
