@@ -17,7 +17,6 @@
 #include "field/balls.h"
 #include "field/sprites.h"
 #include "levels/game_manager.h"
-#include "ui/ui_manager.h"
 
 #include <algorithm>
 
@@ -297,9 +296,7 @@ void Ball::OnBallTriggerEnter(engine::Collider& col) {
                 bolt->Emit(*this, *baseRef, 6);
             }
         }
-        if (UIManager* ui = UIManager::i()) {
-            if (LevelFailedMenu* failed = ui->LevelFailed.Get()) failed->Show();
-        }
+        Balls::LevelLost.Raise();
         return;
     }
     // A loose ball that falls onto the gun is collected.

@@ -13,21 +13,10 @@
 #include "gun/balls_gun.h"
 #include "levels/game_manager.h"
 #include "levels/walls.h"
-#include "ui/menus.h"
-#include "ui/ui_manager.h"
 
 #include <algorithm>
 
 namespace Tundrix_Engine {
-
-namespace {
-
-GameplayMenu* Gameplay() {
-    UIManager* ui = UIManager::i();
-    return ui ? ui->Gameplay.Get() : nullptr;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- class-wide members
 
@@ -42,9 +31,6 @@ void Balls::SetScore(int value) {
     const int previous = b->score;
     b->score = value;
     ScoreChanged.Raise(previous, value);
-    if (Mode == GameMode::Levels && Active) {
-        if (StarsProgress* stars = b->Stars.Get()) stars->UpdateScore(value);
-    }
 }
 
 bool Balls::AccelActive() {
@@ -68,6 +54,13 @@ const std::vector<BallColor>& Balls::Colors() {
         BallColor::None, BallColor::Aqua,  BallColor::Black,  BallColor::Blue,  BallColor::Green,
         BallColor::Red,  BallColor::White, BallColor::Yellow, BallColor::Violet};
     return colors;
+}
+
+void Balls::StartScoreAt(int score) {
+    ScoreReset.Raise(score);
+    // The play display sets the score as it shows it; without one it is set here (a second
+    // set of the same value changes nothing and raises nothing).
+    SetScore(score);
 }
 
 void Balls::AddScore(int scoreToAdd, int combo) {
@@ -291,9 +284,7 @@ void Balls::DestroyChain(BallStack chainForDestroy) {
     WasDestroyChain = true;
     const int old = ComboNum;
     ComboNum = old + 1;
-    if (old >= 1) {
-        if (GameplayMenu* menu = Gameplay()) menu->ShowCombo(ComboNum);
-    }
+    if (old >= 1) ComboContinued.Raise(ComboNum);
     const int points = n * BALL_SCORE;
     Journal::Record("chain_destroyed", n, points * ComboNum);
     AddScore(points, ComboNum);
@@ -305,10 +296,7 @@ void Balls::DestroyChain(BallStack chainForDestroy) {
 void Balls::CompleteLevel() {
     Playing = false;
     Active = false;
-    UIManager* ui = UIManager::i();
-    if (!ui) return;
-    if (MainMenu* main = ui->Main.Get(); main && main->Active()) return;
-    if (LevelCompletedMenu* menu = ui->LevelCompleted.Get()) menu->Show();
+    LevelCleared.Raise();
 }
 
 void Balls::RemoveObject(engine::SceneObject& obj) {
@@ -400,9 +388,6 @@ void Balls::ResetBalls() {
     currAdventureLevelNum = 0;
     BallsGun* g = gun.Get();
     if (g) g->Object().SetActive(true);
-    if (StarsProgress* stars = Stars.Get()) stars->Object().SetActive(false);
-
-    GameplayMenu* menu = Gameplay();
     auto randomBackground = [] {
         if (GameManager* gm = GameManager::i()) {
             if (Background* bg = gm->Background.Get()) bg->SetRandomColor();
@@ -410,7 +395,7 @@ void Balls::ResetBalls() {
     };
     switch (Mode) {
         case GameMode::Levels: {
-            if (menu) menu->ResetScore(0);
+            StartScoreAt(0);
             if (!CurrLevelProfile) {
                 engine::Debug::LogWarning("[Balls] no level chosen; the first level is played");
                 CurrLevelProfile = FirstLevelProfile();
@@ -421,23 +406,18 @@ void Balls::ResetBalls() {
                 engine::Debug::LogError("[Balls] no level profile to play; the field stays empty");
             }
             if (g) g->GenerateGunBalls(false);
-            if (StarsProgress* stars = Stars.Get()) stars->Object().SetActive(true);
             break;
         }
         case GameMode::Adventure: {
             randomBackground();
             if (!CreateNewAdventureBalls && CreateBallsFromData(GameMode::Adventure)) {
                 const int levelNum = GameData::CurrAdventureLevelNum();
-                if (menu) menu->ShowLevelNum(levelNum);
+                AdventureLevelStarted.Raise(levelNum);
                 currAdventureLevelNum = levelNum;
                 if (g) g->GenerateGunBalls(false);
             } else {
                 GameData::SetCurrAdventureScore(0);
-                if (menu) {
-                    menu->ResetScore(GameData::CurrAdventureScore());
-                } else {
-                    SetScore(GameData::CurrAdventureScore());
-                }
+                StartScoreAt(GameData::CurrAdventureScore());
                 LoadNextRandomLevel();
                 CreateNewAdventureBalls = false;
             }
@@ -446,7 +426,7 @@ void Balls::ResetBalls() {
         case GameMode::Endless: {
             randomBackground();
             if (CreateNewRandomBalls || !CreateBallsFromData(GameMode::Endless)) {
-                if (menu) menu->ResetScore(0);
+                StartScoreAt(0);
                 CreateRandomBalls(EndlessModeCols, EndlessModeRows);
                 CreateNewRandomBalls = false;
             }

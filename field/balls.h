@@ -41,6 +41,22 @@ class Balls : public Singleton<Balls> {
     static inline engine::Event<int, int> ScoreAdded;
     // (previous score, new score), raised whenever Score changes.
     static inline engine::Event<int, int> ScoreChanged;
+    // The outcomes of play, for the screens (the scene wires them; nothing here knows one).
+    // A campaign level's last coloured ball is gone (CompleteLevel, after play stopped).
+    static inline engine::Event<> LevelCleared;
+    // A fixed ball, a holder or a ball still hanging from the field reached the gun, after
+    // its bolt or spark was emitted.
+    static inline engine::Event<> LevelLost;
+    // A field starts over with this score (a new field, a restored save); the score itself is
+    // set right after the handlers ran.
+    static inline engine::Event<int> ScoreReset;
+    // A chain carried the combo on; the new combo count (2 or more).
+    static inline engine::Event<int> ComboContinued;
+    // An Adventure level began, restored or drawn: its number.
+    static inline engine::Event<int> AdventureLevelStarted;
+    // LoadLevel built the field (CurrLevelProfile is the campaign level, in Levels mode), just
+    // before play is marked as on.
+    static inline engine::Event<> LevelLoaded;
     static constexpr int BALL_SCORE = 10;
 
     static int Score();
@@ -118,6 +134,8 @@ class Balls : public Singleton<Balls> {
 
   public:
     int CurrLevelNum = 0, LevelsCount = 0;
+    // The play display's star bar (scene). The field never drives it: the scene's screen
+    // wiring shows it for campaign levels and feeds it the score.
     engine::Ref<StarsProgress> Stars;  // scene
   protected:
     std::vector<engine::Ref<BrokenWall>> brokenWalls;
@@ -208,6 +226,8 @@ class Balls : public Singleton<Balls> {
     void MakeStatic(Ball& ball);
     // A rail under the slider balls of the row at `y`.
     void CreateSlider(float y);
+    // The score of a field that starts over: ScoreReset, then Score.
+    static void StartScoreAt(int score);
 };
 
 }  // namespace Tundrix_Engine

@@ -11,8 +11,6 @@
 #include "levels/game_manager.h"
 #include "levels/level.h"
 #include "levels/walls.h"
-#include "ui/menus.h"
-#include "ui/ui_manager.h"
 
 #include <algorithm>
 
@@ -21,11 +19,6 @@ namespace Tundrix_Engine {
 namespace {
 
 constexpr float kRowHeight = 0.8660254f;  // √3/2: rows of a honeycomb
-
-GameplayMenu* Gameplay() {
-    UIManager* ui = UIManager::i();
-    return ui ? ui->Gameplay.Get() : nullptr;
-}
 
 void RandomBackground() {
     if (GameManager* gm = GameManager::i()) {
@@ -116,12 +109,7 @@ bool Balls::LoadLevel() {
     InitDictionary();
     StopAllRoutines();
     ResetBalls();
-    if (Mode == GameMode::Levels && CurrLevelProfile) {
-        if (StarsProgress* stars = Stars.Get()) {
-            stars->Init(CurrLevelProfile->FirstStarScore, CurrLevelProfile->SecondStarScore,
-                        CurrLevelProfile->ThirdStarScore);
-        }
-    }
+    LevelLoaded.Raise();
     Playing = true;
     return true;
 }
@@ -333,7 +321,7 @@ void Balls::LoadNextRandomLevel() {
 
     GameData::SetCurrAdventureLevelNum(currAdventureLevelNum);
     GameData::SetCurrAdventureScore(Score());
-    if (GameplayMenu* menu = Gameplay()) menu->ShowLevelNum(currAdventureLevelNum);
+    AdventureLevelStarted.Raise(currAdventureLevelNum);
 
     if (profile) {
         CreateBallsFromLevelProfile(*profile);

@@ -7,8 +7,6 @@
 #include "engine/physics/rigidbody.h"
 #include "field/balls.h"
 #include "field/save_system.h"
-#include "ui/menus.h"
-#include "ui/ui_manager.h"
 
 namespace Tundrix_Engine {
 
@@ -45,16 +43,10 @@ bool Balls::CreateBallsFromData(GameMode mode) {
         return false;
     }
 
-    UIManager* ui = UIManager::i();
-    GameplayMenu* menu = ui ? ui->Gameplay.Get() : nullptr;
-    if (menu) {
-        menu->ResetScore(data->Score);
-    } else {
-        SetScore(data->Score);
-    }
+    StartScoreAt(data->Score);
     if (CameraController* cam = CameraController::i()) cam->SetPosFromRow(data->RowNum);
 
-    if (mode == GameMode::Adventure && menu) menu->ShowLevelNum(GameData::CurrAdventureLevelNum());
+    if (mode == GameMode::Adventure) AdventureLevelStarted.Raise(GameData::CurrAdventureLevelNum());
     float lastRailY = 0;
     for (const std::optional<BallData>& entry : data->Balls) {
         if (!entry) continue;

@@ -15,8 +15,6 @@
 #include "field/balls.h"
 #include "gun/laser.h"
 #include "gun/shared_camera.h"
-#include "ui/menus.h"
-#include "ui/ui_manager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,13 +254,7 @@ void BallsGun::Shot(engine::Vec2 touchPos) {
         Balls::Playing = false;
         Balls::Active = false;
         if (laser) laser->SetActive(false);
-        if (UIManager* ui = UIManager::i()) {
-            if (NoMoreBallsMenu::CanShow()) {
-                if (ui->NoMoreBalls) ui->NoMoreBalls->Show();
-            } else if (ui->LevelFailed) {
-                ui->LevelFailed->Show();
-            }
-        }
+        MovesRanOut.Raise();
     }
 }
 
@@ -505,10 +497,7 @@ void BallsGun::DestroyBalls() {
 }
 
 void BallsGun::HideTutorial() {
-    UIManager* ui = UIManager::i();
-    if (!ui || !ui->Info) return;
-    InfoMenu& info = *ui->Info;
-    if (info.Active() && info.Enabled()) info.Hide();
+    TutorialDismissed.Raise();
 }
 
 void BallsGun::PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float volume,
@@ -539,7 +528,7 @@ void BallsCollector::OnTriggerBegin(engine::Collider& other) {
         if (Effects* fx = Effects::i(); fx && fx->LigthningBallEffect) {
             if (Effect* e = ball->InstantiateEffect(fx->LigthningBallEffect)) e->Emit(ball);
         }
-        if (UIManager* ui = UIManager::i(); ui && ui->LevelFailed) ui->LevelFailed->Show();
+        Balls::LevelLost.Raise();
     }
 }
 

@@ -66,6 +66,11 @@ class BallsGun : public engine::Component {
   public:
     // The new count, when Moves is set and when a Levels shot uses a move.
     engine::Event<int> BallsCountChanged;
+    // For the screens (the scene wires them). A campaign shot used the last move: play has
+    // stopped and the laser is off.
+    static inline engine::Event<> MovesRanOut;
+    // A shot was taken (HideTutorial): the tutorial panel goes away if it is up.
+    static inline engine::Event<> TutorialDismissed;
     engine::Ref<engine::SceneObject> BallsForShot;  // scene: holder of the waiting row
     float ShotPosY = 1.5f;                          // scene
     engine::Ref<engine::AudioSource> SoundSource;   // scene

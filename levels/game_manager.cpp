@@ -14,8 +14,6 @@
 #include "platform/device_bridge.h"
 #include "services/play_game_service_manager.h"
 #include "services/vibrator.h"
-#include "ui/daily_bonus.h"
-#include "ui/ui_manager.h"
 
 #include <cmath>
 #include <filesystem>
@@ -56,10 +54,7 @@ void GameManager::Start() {
     // Again, now that the other managers have been looked up (and possibly made): one of them
     // may have touched the volume while starting.
     ApplyVolume();
-    // The daily bonus, when it has a day to show, comes up in place of the main menu and
-    // brings the main menu up when it closes.
-    if (DailyBonus::OfferAtStartUp()) return;
-    if (UIManager* ui = UIManager::i(); ui && ui->Main) ui->Main->Show();
+    GameStarted.Raise();
 }
 
 void GameManager::OnDestroy() {

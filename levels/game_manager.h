@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "engine/base/event.h"
 #include "engine/base/routine.h"
 
 #include <cstdint>
@@ -24,6 +25,10 @@ class GameManager : public Singleton<GameManager> {
   public:
     engine::Ref<Tundrix_Engine::Background> Background;  // scene
     bool UnlockLevels = false;                           // scene
+
+    // The game has started (end of Start: settings applied, the game service's events
+    // heard): the first screen comes up (the scene wires it).
+    static inline engine::Event<> GameStarted;
 
     // ---- scene values of the device services (sharing and links)
 

@@ -23,6 +23,7 @@
 #include "levels/game_manager.h"
 #include "levels/level.h"
 #include "levels/walls.h"
+#include "scene/screen_wiring.h"
 #include "scene/templates.h"
 #include "scene/ui_screens.h"
 #include "scene/ui_skin.h"
@@ -273,6 +274,8 @@ UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin, const art::C
     SceneObject& o = scene.CreateObject("UI");
     o.AddComponent<engine::Canvas>();
     auto& ui = o.AddComponent<UIManager>();
+    // Before any screen exists: game code may report an outcome from the first frame on.
+    o.AddComponent<ScreenWiring>();
     ui.Main = MakeMenu<MainMenu>(scene, o, "MainMenu");
     ui.Info = MakeMenu<InfoMenu>(scene, o, "InfoMenu");
     ui.Gameplay = MakeMenu<GameplayMenu>(scene, o, "GameplayMenu");
@@ -309,7 +312,17 @@ void ResetClassState() {
     Balls::Mode = GameMode::Endless;
     Balls::ScoreAdded.Clear();
     Balls::ScoreChanged.Clear();
+    Balls::LevelCleared.Clear();
+    Balls::LevelLost.Clear();
+    Balls::ScoreReset.Clear();
+    Balls::ComboContinued.Clear();
+    Balls::AdventureLevelStarted.Clear();
+    Balls::LevelLoaded.Clear();
     BallsGun::LaserEnabled = true;
+    BallsGun::MovesRanOut.Clear();
+    BallsGun::TutorialDismissed.Clear();
+    GameManager::GameStarted.Clear();
+    PlayGameServiceManager::LoginOffered.Clear();
     CameraController::MoveFinished.Clear();
     GameData::LanguageChanged.Clear();
     GameData::BallStyleChanged.Clear();

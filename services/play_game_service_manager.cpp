@@ -3,9 +3,6 @@
 #include "engine/base/handle.h"
 #include "engine/base/log.h"
 #include "engine/prefs/preferences.h"
-#include "ui/login_menu.h"
-#include "ui/main_menu.h"
-#include "ui/ui_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -54,12 +51,6 @@ void PlayGameServiceManager::Start() {
 }
 
 void PlayGameServiceManager::OnDestroy() {
-    if (waitingForMainMenu_) {
-        if (UIManager* ui = UIManager::Existing()) {
-            if (MainMenu* main = ui->Main.Get()) main->ShowCompleted.RemoveOwner(this);
-        }
-        waitingForMainMenu_ = false;
-    }
     // Answers still on their way test a weak handle to this manager: nothing to cancel.
     Singleton<PlayGameServiceManager>::OnDestroy();
 }
@@ -76,30 +67,7 @@ void PlayGameServiceManager::ShowStartPanels() {
         Authenticate();
         return;
     }
-    // The offer comes over the main menu: at the first start the daily bonus stands in the
-    // main menu's place, and two dialogs at once would hide one under the other. The login
-    // menu itself makes sure the offer comes once per installation.
-    UIManager* ui = UIManager::i();
-    if (!ui) return;
-    MainMenu* main = ui->Main.Get();
-    if (main && !(main->Active() && !main->InProcess)) {
-        if (!waitingForMainMenu_) {
-            waitingForMainMenu_ = true;
-            main->ShowCompleted.Add([this] { MainMenu_ShowCompleted(); }, this);
-        }
-        return;
-    }
-    if (LoginMenu* login = ui->LoginMenu.Get()) login->Show();
-}
-
-void PlayGameServiceManager::MainMenu_ShowCompleted() {
-    if (!waitingForMainMenu_) return;
-    waitingForMainMenu_ = false;
-    UIManager* ui = UIManager::Existing();
-    if (!ui) return;
-    if (MainMenu* main = ui->Main.Get()) main->ShowCompleted.RemoveOwner(this);
-    if (Authenticated() || IsSignetIn()) return;
-    if (LoginMenu* login = ui->LoginMenu.Get()) login->Show();
+    LoginOffered.Raise(*this);
 }
 
 void PlayGameServiceManager::Authenticate() {

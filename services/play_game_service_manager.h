@@ -53,6 +53,9 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     engine::Event<int, int> BestAllTimeScoreLoaded;
     // Never raised here; the game manager listens to it.
     engine::Event<int> TotalScoreInited;
+    // The player has not signed in before: the login dialog is offered (ShowStartPanels). The
+    // scene shows it over the main menu, waiting for the main menu when it is not up yet.
+    static inline engine::Event<PlayGameServiceManager&> LoginOffered;
 
     // The player was signed in when last seen: the preference "IsSignetIn" (greater than 0),
     // written as 1 or 0. Decides whether the next start signs in by itself.
@@ -62,9 +65,7 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     bool Authenticated() const;
 
     // Activates the client, then signs in silently when the player signed in before, or else
-    // shows the login offer, over the main menu: when the main menu is not up yet (the daily
-    // bonus stands in its place at a first start), the offer waits for it. Runs once, before
-    // the manager's first frame.
+    // raises LoginOffered. Runs once, before the manager's first frame.
     void ShowStartPanels();
     // Signs in. Refused with the warning "Ignoring repeated call to Authenticate()." while
     // signed in or while a sign-in runs. Success stores IsSignetIn and raises SignetIn; a
@@ -101,8 +102,6 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     void OnDestroy() override;
 
   private:
-    void MainMenu_ShowCompleted();
-    bool waitingForMainMenu_ = false;
     // The live client, or nullptr.
     static engine::platform::GameServicesClient* Client();
     enum class Board : int { Endless, Adventure, Level };

@@ -26,6 +26,7 @@
 #include "levels/walls.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/play_state.h"
+#include "scene/screen_wiring.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
@@ -170,6 +171,7 @@ class FieldWorld : public ::testing::Test {
 
         engine::SceneObject& uiObj = scene->CreateObject("UI");
         ui = &uiObj.AddComponent<UIManager>();
+        uiObj.AddComponent<scene::ScreenWiring>();
         ui->Main = MakeMenu<MainMenu>(uiObj, "Main");
         ui->Gameplay = MakeMenu<GameplayMenu>(uiObj, "Gameplay");
         ui->LevelCompleted = MakeMenu<LevelCompletedMenu>(uiObj, "LevelCompleted");

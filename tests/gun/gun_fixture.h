@@ -24,6 +24,7 @@
 #include "gun/laser.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/play_state.h"
+#include "scene/screen_wiring.h"
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
@@ -152,6 +153,7 @@ class GunWorld : public ::testing::Test {
         // The menus a shot may end in, hidden until shown.
         engine::SceneObject& uiObj = scene.CreateObject("UI");
         ui = &uiObj.AddComponent<UIManager>();
+        uiObj.AddComponent<scene::ScreenWiring>();
         engine::SceneObject& failedObj = scene.CreateObject("LevelFailed", &uiObj.GetTransform());
         failedObj.SetActive(false);
         ui->LevelFailed = failedObj.AddComponent<LevelFailedMenu>();

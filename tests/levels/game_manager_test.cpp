@@ -11,6 +11,7 @@
 #include "gun/balls_gun.h"
 #include "services/play_game_service_manager.h"
 #include "tests/levels/levels_fixture.h"
+#include "scene/screen_wiring.h"
 #include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ class GameManagerTest : public levels_test::EngineTest {
         BallsGun::LaserEnabled = true;
         engine::SceneObject& ui = Scene().CreateObject("ui");
         ui_ = &ui.AddComponent<UIManager>();
+        ui.AddComponent<scene::ScreenWiring>();
         engine::SceneObject& main = Scene().CreateObject("main", &ui.GetTransform());
         main.SetActive(false);
         ui_->Main = &main.AddComponent<MainMenu>();

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/prefs/preferences.h"
 #include "levels/game_manager.h"
+#include "scene/screen_wiring.h"
 #include "tests/support/services_fixture.h"
 #include "tests/support/platform_fakes.h"
 #include "ui/ui_manager.h"
@@ -47,6 +48,7 @@ class GameServicesTest : public services_test::EngineTest {
     GameServicesTest() {
         engine::SceneObject& uiObj = Scene().CreateObject("UI");
         ui = &uiObj.AddComponent<UIManager>();
+        uiObj.AddComponent<scene::ScreenWiring>();
         engine::SceneObject& loginObj = Scene().CreateObject("Login", &uiObj.GetTransform());
         loginObj.SetActive(false);
         login = &loginObj.AddComponent<LoginProbe>();
