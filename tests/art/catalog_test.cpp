@@ -8,14 +8,16 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/ui/text_cache.h"
 #include "tests/art/shared_catalog.h"
 
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -296,7 +298,9 @@ TEST(Catalog, ColourFiguresAreDistinctAndContrastWithTheirBall) {
 // The label fonts exist and cover their languages: Latin accents and the sharp s for the
 // display font, the whole Russian alphabet for the Cyrillic one.
 TEST(Catalog, FontsCoverTheirLanguages) {
-    ASSERT_EQ(TTF_Init(), 0);
+    // The labels' own font cache, so the faces are opened as the game opens them.
+    std::shared_ptr<engine::TextCache> cache = engine::TextCache::Acquire();
+    ASSERT_NE(cache, nullptr);
     struct Case {
         art::FontRole role;
         std::u32string text;
@@ -310,15 +314,15 @@ TEST(Catalog, FontsCoverTheirLanguages) {
         std::string path = art::Catalog::FontPath(c.role);
         ASSERT_FALSE(path.empty());
         EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), 24);
-        ASSERT_NE(font, nullptr) << path;
+        // A file that does not open as a font is answered with the fallback face.
+        const int font = cache->FontId(path);
+        ASSERT_GE(font, 0) << path;
+        ASSERT_EQ(cache->FontPath(font), path) << path << " did not open as a font";
         for (char32_t ch : c.text) {
-            EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(ch)))
+            EXPECT_TRUE(cache->Provides(font, static_cast<std::uint32_t>(ch)))
                 << path << " lacks U+" << std::hex << static_cast<unsigned>(ch);
         }
-        TTF_CloseFont(font);
     }
-    TTF_Quit();
 }
 
 }  // namespace
