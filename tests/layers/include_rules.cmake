@@ -49,20 +49,10 @@ foreach(top IN LISTS source_tops)
             continue()
         endif()
         string(REGEX MATCH "^[^/]+" first "${path}")
-        # tests/<module>/...: the module's own folder decides (tests/render tests
-        # engine/render; tests/engine/<module> and tests/platform test engine and platform).
-        set(home "")
-        if(first STREQUAL "tests")
-            string(REGEX MATCH "^tests/([^/]+)/" _ "${path}")
-            set(sub "${CMAKE_MATCH_1}")
-            if(sub STREQUAL "engine" OR sub STREQUAL "platform"
-               OR (sub AND IS_DIRECTORY ${ROOT}/engine/${sub}))
-                set(home "library tests")
-            endif()
-        endif()
+        # tests/engine/<module> and tests/platform test the modules that wrap the libraries.
         set(libraries_allowed FALSE)
         if(first STREQUAL "engine" OR first STREQUAL "platform" OR first STREQUAL "bench"
-           OR home STREQUAL "library tests")
+           OR path MATCHES "^tests/(engine|platform)/")
             set(libraries_allowed TRUE)
         endif()
         list(FIND game_logic "${first}" logic_index)
