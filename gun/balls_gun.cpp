@@ -520,16 +520,20 @@ void BallsGun::PlaySound(const std::shared_ptr<engine::AudioClip>& clip, float m
 void BallsCollector::OnTriggerBegin(engine::Collider& other) {
     Ball* ball = other.Object().GetComponent<Ball>();
     if (!ball || ball->Destroyed) return;
-    if (!ball->IsKinematic() && !ball->IsHolder()) {
-        ball->EmitCoin();
+    // Only a loose ball is a coin. A fixed ball, a holder or a ball that still hangs from a
+    // base means the field has reached the gun, however it got there (a hanging ladder that
+    // sags onto the gun is a loss, not points). A ball in flight hangs from nothing; a ball
+    // already being destroyed is leaving the field anyway.
+    const bool hangs = !ball->Moving() && !ball->Destroying() &&
+                       (ball->IsHolder() || ball->ConnectedWithBase || ball->GetBaseBall());
+    if (!hangs) {
+        if (!ball->IsKinematic()) ball->EmitCoin();
         return;
     }
-    if (!ball->Moving() && (ball->IsHolder() || ball->GetBaseBall())) {
-        if (Effects* fx = Effects::i(); fx && fx->LigthningBallEffect) {
-            if (Effect* e = ball->InstantiateEffect(fx->LigthningBallEffect)) e->Emit(ball);
-        }
-        Balls::LevelLost.Raise();
+    if (Effects* fx = Effects::i(); fx && fx->LigthningBallEffect) {
+        if (Effect* e = ball->InstantiateEffect(fx->LigthningBallEffect)) e->Emit(ball);
     }
+    Balls::LevelLost.Raise();
 }
 
 }  // namespace Tundrix_Engine

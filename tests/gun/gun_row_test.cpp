@@ -456,3 +456,36 @@ TEST_F(Collector, AHolderReachingTheGunLosesTheLevel) {
     EXPECT_TRUE(ui->LevelFailed->Active());
     EXPECT_FALSE(Balls::Active);
 }
+
+// Whatever still hangs from a base is no coin when it reaches the zone: the field has reached
+// the gun. A ladder of `rungs` balls hangs from a fixed ball, its lowest ball inside the zone;
+// with no fixed ball above it the same ladder is loose and every ball of it that enters pays.
+struct LadderCase {
+    int rungs;
+    bool fixedTop;
+    bool lost;
+};
+
+class CollectorLadder : public Collector, public ::testing::WithParamInterface<LadderCase> {};
+
+TEST_P(CollectorLadder, OnlyALooseBallIsACoin) {
+    const LadderCase c = GetParam();
+    Balls::Active = true;
+    Balls::Playing = true;
+    // The zone is a circle of radius 2 about (0, -20): the lowest rung's edge is 0.2 inside.
+    const float lowest = -17.7f;
+    Ball& top = FieldBall({0, lowest + static_cast<float>(c.rungs)}, BallColor::Blue);
+    if (c.fixedTop) {
+        top.SetIsKinematic(true);
+        top.ConnectedWithBase = true;
+    }
+    for (int k = c.rungs - 1; k >= 0; --k) FieldBall({0, lowest + static_cast<float>(k)}, BallColor::Red);
+    Frames(3);
+    EXPECT_EQ(ui->LevelFailed->Active(), c.lost);
+    EXPECT_EQ(Balls::Active, !c.lost);
+    EXPECT_EQ(Journal::Count("coin"), c.lost ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ladders, CollectorLadder,
+                         ::testing::Values(LadderCase{1, true, true}, LadderCase{3, true, true},
+                                           LadderCase{3, false, false}));
