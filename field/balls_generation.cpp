@@ -248,14 +248,13 @@ void Balls::CreateRandomBalls(int cols, int rows) {
         cols = engine::Clamp(cols, 1, MAX_COLS - 1);
         rows = engine::Clamp(rows, 1, MAX_ROWS);
     }
-    SetOddLine(false);
     engine::Time::SetTimeScale(0);
     for (auto& column : tempColorsArray) column.fill(BallColor::None);
     const std::vector<BallColor>& colors = EndlessColors();
 
     for (int r = 0; r < rows; ++r) {
-        const bool odd = !OddLine();
-        SetOddLine(odd);
+        // Lines alternate, the top one (row 0) odd.
+        const bool odd = r % 2 == 0;
         const int n = cols + (odd ? 1 : 0);
         for (int c = 0; c < n; ++c) {
             const BallType kind = GetRandomEndlessBallType();
@@ -265,6 +264,10 @@ void Balls::CreateRandomBalls(int cols, int rows) {
             if (ball && r == 0) MakeStatic(*ball);
         }
     }
+    // OddLine tells the parity of the top line, which the next new line must not repeat: the
+    // parity of the last row built would, with an even number of rows, stack the first new
+    // line straight onto the fixed one, each ball held by a single joint.
+    SetOddLine(true);
     SaveBalls();
     engine::Time::SetTimeScale(1);
 }

@@ -3,6 +3,7 @@
 // the start of a level in each mode.
 #include "engine/base/log.h"
 #include "engine/prefs/preferences.h"
+#include "scene/values.h"
 #include "tests/field/field_fixture.h"
 
 #include <algorithm>
@@ -483,9 +484,11 @@ TEST_F(GenerationWorld, AdventureStartResumesItsLevelOrDrawsANewOne) {
     for (int n = 1; n <= 3; ++n) {
         auto p = AddProfile(n);
         p->ColorGrouping = ColorGrouping::NoChain;
+        // Red balls held by a holder, as every level's balls hang from one.
+        p->SetBall(0, 0, BallType::Anchor);
         for (int c = 0; c <= n; ++c) {
-            p->SetBall(c, 0, BallType::Simple);
-            p->SetColor(c, 0, BallColor::Red);
+            p->SetBall(c, 1, BallType::Simple);
+            p->SetColor(c, 1, BallColor::Red);
         }
     }
     Balls::Mode = GameMode::Adventure;
@@ -551,6 +554,44 @@ TEST_F(GenerationWorld, SuccessiveTopLinesHoldTheFieldAsTheTopRises) {
         EXPECT_NE(b->GetBaseBall(), nullptr);
     }
 }
+
+// Every new top line interleaves with the fixed line below it, from the first refill on,
+// whatever the parity of the field's row count: the game ships an even one. A line stacked on
+// a line of its own parity stands straight above it, each ball held by a single joint.
+class RefillOfRows : public GenerationWorld, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefillOfRows, EveryNewLineInterleavesWithTheLineBelow) {
+    const scene_values::Field shipped;
+    const int rows = GetParam();
+    Balls::Mode = GameMode::Endless;
+    field->CreateRandomBalls(shipped.endlessCols, rows);
+    engine::Transform& top = field->TopWall->GetTransform();
+    for (int refill = 0; refill < 3; ++refill) {
+        SCOPED_TRACE(refill);
+        const std::vector<engine::Ref<Ball>> below = field->StaticBalls();
+        ASSERT_FALSE(below.empty());
+        field->CreateNewLine();
+        top.SetPosition(top.Position() + engine::Vec3{0, 1, 0});
+        const std::vector<engine::Ref<Ball>>& line = field->StaticBalls();
+        EXPECT_NE(line.size(), below.size()) << "two lines of one length stack";
+        EXPECT_EQ(Balls::OddLine(), static_cast<int>(line.size()) == shipped.endlessCols + 1);
+        for (const auto& b : line) {
+            int joints = 0;
+            float nearest = 10;
+            for (const auto& n : below) {
+                if (b->Joints.ContainsKey(n.Get())) ++joints;
+                nearest = std::min(nearest, std::fabs(n->Pos().x - b->Pos().x));
+            }
+            EXPECT_NEAR(nearest, 0.5f, 1e-3f) << "a ball straight above one of the line below";
+            // Inside a line a ball rests on two; only an end ball of a long line on one.
+            const bool end = line.size() > below.size() && (b == line.front() || b == line.back());
+            EXPECT_EQ(joints, end ? 1 : 2) << "at x " << b->Pos().x;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedAndOthers, RefillOfRows,
+                         ::testing::Values(scene_values::Field{}.endlessRows, 5, 4, 1));
 
 TEST_F(GenerationWorld, SameSeedBuildsTheSameField) {
     auto build = [this] {
