@@ -109,9 +109,14 @@ void SaveSystem::SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& 
     data.Balls.resize(balls.size());
     std::size_t next = 0;
     for (const engine::Ref<Ball>& ref : balls) {
-        const Ball* b = ref.Get();
+        Ball* b = ref.Get();
         // A ball in flight has no place in the field yet; its slot stays empty at the end.
         if (!b || b->Moving()) continue;
+        // Nor has a ball that is falling or being destroyed: restored, it would fall, or burst,
+        // and score again at every start. Only bases and what hangs from them are the field.
+        if (b->Destroying() || b->Destroyed) continue;
+        const bool base = b->ConnectedWithBase || b->IsHolder() || b->Electrified();
+        if (!base && !b->GetBaseBall()) continue;
         const engine::Vec2 p = b->Pos();
         data.Balls[next++] =
             BallData{b->BallType(), b->BallColor(), {p.x, p.y}, b->ConnectedWithBase};

@@ -26,8 +26,9 @@ struct BallData {
 };
 
 struct BallsData {
-    // One entry per registered ball that was not in flight; sized to the number of registered
-    // balls, so entries for skipped balls stay empty at the end.
+    // One entry per registered ball that is a base or hangs from one (not in flight, not
+    // falling, not being destroyed); sized to the number of registered balls, so entries for
+    // skipped balls stay empty at the end.
     std::vector<std::optional<BallData>> Balls;
     int RowNum = 0;
     int Score = 0;

@@ -6,6 +6,7 @@
 #include "engine/serialization/nrbf_writer.h"
 #include "field/save_system.h"
 #include "levels/game_manager.h"
+#include "scene/values.h"
 #include "tests/field/field_fixture.h"
 
 #include <cmath>
@@ -154,9 +155,9 @@ TEST(SaveRecord, RefusesDamagedAndForeignStreams) {
 // ---------------------------------------------------------------- saving
 
 TEST_F(SaveWorld, SaveOmitsABallInFlightAndLeavesItsSlotEmptyAtTheEnd) {
-    Ball& a = Make({0, 0}, BallColor::Red);
-    Ball& flying = Make({3, 0}, BallColor::Blue);
-    Ball& c = Make({6, 0}, BallColor::Green);
+    Ball& a = Make({5, 0}, BallColor::Red);
+    Ball& flying = Make({2, 0}, BallColor::Blue);
+    Ball& c = Make({6, 0}, BallColor::Green);  // joined to a, which hangs from it
     c.ConnectedWithBase = true;
     flying.SetMoving(true);
     rig->SetPosFromRow(2);
@@ -177,6 +178,57 @@ TEST_F(SaveWorld, SaveOmitsABallInFlightAndLeavesItsSlotEmptyAtTheEnd) {
     EXPECT_EQ(SaveSystem::GetPath(GameMode::Endless), home + "/balls_Endless");
     EXPECT_TRUE(std::filesystem::exists(home + "/balls_Endless"));
     EXPECT_FALSE(std::filesystem::exists(home + "/balls_Adventure"));
+}
+
+// Only the field is saved: its bases and the balls that hang from them. A ball that fell
+// loose or is being destroyed came back at every start, to fall, or burst, and score again.
+// The shipped Endless field, its lowest row cut loose, one ball bursting.
+TEST_F(SaveWorld, OnlyBallsThatHangFromABaseAreSaved) {
+    field->SimpleBallTemplate = BallTemplate<SimpleBall>("HangingBall", 1.0f);
+    field->InitDictionary();
+    const scene_values::Field shipped;
+    Balls::Mode = GameMode::Endless;
+    field->CreateRandomBalls(shipped.endlessCols, shipped.endlessRows);
+    Frame();
+    std::vector<engine::Ref<Ball>> all = field->AllBalls();
+    const float lowest = all.back()->Pos().y;
+    int cut = 0;
+    for (const auto& b : all) {
+        if (std::fabs(b->Pos().y - lowest) < 0.2f) {
+            b->ClearJoints();
+            ++cut;
+        }
+    }
+    ASSERT_GT(cut, 5);
+    Ball& bursting = *all[static_cast<std::size_t>(shipped.endlessCols + 5)];  // second row
+    bursting.ScoreAdded = true;
+    bursting.Kill(1.0f);
+    ASSERT_TRUE(bursting.Destroying());
+    Balls::SetScore(40);
+    field->SaveBalls();
+
+    std::optional<BallsData> d = SaveSystem::LoadBalls(GameMode::Endless);
+    ASSERT_TRUE(d.has_value());
+    std::size_t kept = 0;
+    for (const auto& e : d->Balls) {
+        if (!e) continue;
+        ++kept;
+        EXPECT_GT(e->Pos[1], lowest + 0.5f) << "a falling ball was saved";
+        EXPECT_FALSE(e->Pos[0] == bursting.Pos().x && e->Pos[1] == bursting.Pos().y)
+            << "the bursting ball was saved";
+    }
+    EXPECT_EQ(kept, all.size() - static_cast<std::size_t>(cut) - 1);
+
+    // Restored, the field hangs still and nothing scores.
+    field->DestroyBalls();
+    Frame();
+    ASSERT_TRUE(field->CreateBallsFromData(GameMode::Endless));
+    engine::Time::SetTimeScale(1);
+    EXPECT_EQ(field->AllBalls().size(), kept);
+    Seconds(3.0);
+    EXPECT_EQ(Balls::Score(), 40);
+    EXPECT_EQ(field->AllBalls().size(), kept);
+    for (const auto& b : field->AllBalls()) EXPECT_NE(b->GetBaseBall(), nullptr);
 }
 
 TEST_F(SaveWorld, CampaignFieldsAreNeverSaved) {
