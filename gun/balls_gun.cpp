@@ -1,5 +1,6 @@
 #include "gun/balls_gun.h"
 
+#include "core/journal.h"
 #include "effects/camera_controller.h"
 #include "effects/effect.h"
 #include "effects/effects.h"
@@ -235,6 +236,7 @@ void BallsGun::Shot(engine::Vec2 touchPos) {
     // The fired ball belongs to the field from now on; the gun must not recolour, convert
     // or fire it again while the next ball loads.
     ballForShot = {};
+    Journal::Record("shot", static_cast<int>(ball.BallType()), static_cast<int>(ball.BallColor()));
 
     if (IsLevelsMode()) {
         --moves;

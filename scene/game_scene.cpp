@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
@@ -205,11 +206,15 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     laser.PS = glow;
     gun.laserAim = laser;
 
-    // The collector zone: a line across the field between the row and the shot position.
+    // The collector zone: a line across the field just under the shot position. Its own
+    // kinematic body is woken whenever the rig carries it up, so that it meets a field that
+    // has fallen asleep: a fixed (static) line moved into sleeping balls never touches them.
     SceneObject& zone = scene.CreateObject("BallsCollector", &o.GetTransform());
     zone.GetTransform().SetLocalPosition({0, v.collectorY, 0});
+    auto& zoneBody = zone.AddComponent<engine::Rigidbody2D>();
+    zoneBody.SetIsKinematic(true);
     auto& trigger = zone.AddComponent<engine::EdgeCollider2D>(
-        std::vector<Vec2>{{-v.collectorSize.x * 0.5f, 0}, {v.collectorSize.x * 0.5f, 0}});
+        std::vector<Vec2>{{-v.collectorWidth * 0.5f, 0}, {v.collectorWidth * 0.5f, 0}});
     trigger.SetIsTrigger(true);
     zone.AddComponent<BallsCollector>();
     return gun;

@@ -59,9 +59,13 @@ struct Gun {
     float shotPosY = 1.6f;      // the shot position above the row of waiting balls
     int slotShotsCount = 7;
     float depth = -0.5f;        // the gun draws in front of the field
-    // The collector zone at the gun: loose balls that reach it are collected as coins.
-    engine::Vec2 collectorSize{14.0f, 1.2f};
-    float collectorY = 0.4f;  // above the row, below the shot position
+    // The collector zone at the gun: a line across the whole field just under the loaded
+    // ball (whose bottom is at shotPosY - 0.5). Loose balls that cross it are collected as
+    // coins; a ball still hanging from the field that crosses it has reached the gun and ends
+    // the game, even with the row empty and beside it, where no gun ball can touch it. A
+    // fired ball starts above it and flies upward.
+    float collectorWidth = 14.0f;
+    float collectorY = 1.05f;
 };
 
 struct Laser {

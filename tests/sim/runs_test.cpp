@@ -75,6 +75,36 @@ TEST_F(Runs, TheSameSeedAndInputGiveTheSameGame) {
     EXPECT_NE(a, ReadAll(dir + "/c.json")) << "another seed, another field";
 }
 
+// The game always lets the player shoot or ends: a built-in player that fires whenever the
+// gun is ready never waits long while play is live. This seed once let the field sink beside
+// the gun with the row empty, where nothing ended the game, and boxed the gun in so that the
+// player found nothing to aim at.
+TEST_F(Runs, AnAutoplayedEndlessGameShootsOrEnds) {
+    Options o = Quick(StartMode::Endless, 4000, dir + "/stall.json");
+    o.seed = 3;
+    o.autoplay = 1000;
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    const engine::Json game = Game(dir + "/stall.json");
+    int lastShot = 0;
+    int shots = 0;
+    int failedAt = -1;
+    for (const engine::Json& e : game.Find("events")->AsArray()) {
+        const std::string& type = e.Find("type")->AsString();
+        const int frame = static_cast<int>(e.Find("frame")->AsNumber());
+        if (type == "level_failed" && failedAt < 0) failedAt = frame;
+        if (type != "shot" || failedAt >= 0) continue;
+        // A shot comes every 50 frames when the gun is ready; a refill adds a second.
+        EXPECT_LE(frame - lastShot, 200) << "no shot for a while before frame " << frame;
+        lastShot = frame;
+        ++shots;
+    }
+    EXPECT_GT(shots, 20);
+    if (failedAt < 0) {
+        EXPECT_TRUE(game.Find("playing")->AsBool());
+        EXPECT_LE(4000 - lastShot, 200) << "the game neither ended nor shot after " << lastShot;
+    }
+}
+
 // An Endless game saves its field whenever the gun's row is refilled; closing after such a
 // save and starting Endless again brings back every saved ball where it was, the fixed top
 // line fixed, with the score and the camera's row.

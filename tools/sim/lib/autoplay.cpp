@@ -21,6 +21,8 @@ using Tundrix_Engine::BallsGun;
 
 // Frames between two shots: time for the last one to land and its chain to burst.
 constexpr int kShotGap = 50;
+// Frames without a clear line before the player gives up aiming and shoots anyway.
+constexpr int kBoxedInFrames = 180;
 
 // Whether a ball of radius 0.5 flying from `from` straight at `target` reaches it, or a ball
 // of its colour touching it, before anything else: three rays, the centre and both flanks.
@@ -111,7 +113,15 @@ void Autoplayer::BeforeFrame(engine::Engine& engine, int frame) {
     if (left_ <= 0 || frame < next_ || !Balls::Active) return;
     BallsGun* gun = Balls::Gun();
     if (!gun || !gun->CanShot()) return;
-    if (!ChooseTarget(aim_)) return;
+    if (!ChooseTarget(aim_)) {
+        // Nothing clear to aim at. Balls still swinging clear up soon; a gun boxed in by the
+        // field never does, and a player would still shoot, into the nearest wall of balls:
+        // after a while, straight up.
+        if (blockedSince_ < 0) blockedSince_ = frame;
+        if (frame - blockedSince_ < kBoxedInFrames) return;
+        aim_ = gun->AimScreenPoint(0);
+    }
+    blockedSince_ = -1;
     inject(engine::InputEventKind::PointerDown);
     phase_ = 1;
 }

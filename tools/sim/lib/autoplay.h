@@ -1,6 +1,8 @@
 // A simple player for soak runs and demonstrations: whenever the gun is ready it fires its
 // ball at the largest group of the same colour it can see in a straight line, like a
-// careful beginner. It plays through the same scripted pointer input as a person would.
+// careful beginner; when no straight line has been clear for a few seconds it fires straight
+// up, so a run never waits on a gun that could shoot. It plays through the same scripted
+// pointer input as a person would.
 #pragma once
 
 #include "engine/base/math.h"
@@ -29,6 +31,8 @@ private:
     int next_;
     int phase_ = 0;
     engine::Vec2 aim_;
+    // The frame since which the gun has been ready with nothing clear to aim at; -1: not.
+    int blockedSince_ = -1;
 };
 
 }  // namespace tundrix_sim

@@ -1,0 +1,123 @@
+// The whole game scene as it ships (every value of scene/values.h), headless, in a data folder
+// of its own, started straight in play in a mode. A second Start() in the same folder is the
+// game started again after it was closed: the saves and preferences of the first are there.
+#pragma once
+
+#include "core/enums.h"
+#include "core/journal.h"
+#include "effects/camera_controller.h"
+#include "engine/base/scene.h"
+#include "engine/runtime/engine.h"
+#include "field/ball.h"
+#include "field/balls.h"
+#include "gun/balls_gun.h"
+#include "scene/game_scene.h"
+#include "tests/support/engine_driver.h"
+#include "tests/support/headless_engine.h"
+#include "ui/level_end_menus.h"
+#include "ui/ui_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace play_test {
+
+using namespace Tundrix_Engine;
+
+class ShippedGame : public ::testing::Test, public testing_support::EngineDriver {
+  protected:
+    ShippedGame() {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "tundrix-play-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder";
+        home_ = pattern;
+    }
+    ~ShippedGame() override {
+        Stop();
+        Journal::Clear();
+        Journal::SetEnabled(false);
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    // The game opened in `mode`, as the runner opens it; play is live when this returns.
+    void Start(GameMode mode, std::uint64_t seed = 5) {
+        Stop();
+        engine_ = std::make_unique<engine::Engine>(testing_support::HeadlessEngineIn(home_, seed));
+        scene::SceneOptions so;
+        so.startInPlay = true;
+        so.mode = mode;
+        so.art.threads = -1;
+        so.art.sounds = false;
+        so.art.music = false;
+        so.art.pictures = false;
+        so.services.leaderboardsPath = ":memory:";
+        so.services.readEnvironment = false;
+        game_ = std::make_unique<scene::GameScene>(*engine_, so);
+        Journal::SetEnabled(true);
+        Journal::Clear();
+        Frame();
+        game_->AfterFirstFrame();
+        FramesUntil([] { return Balls::Active; }, 300);
+        ASSERT_TRUE(Balls::Active) << "play never started";
+        // The row is loaded.
+        FramesUntil([] { return Balls::Gun() && Balls::Gun()->CanShot(); }, 60);
+    }
+    // The game closed (the engine and its scene gone, the files stay).
+    void Stop() {
+        game_.reset();
+        engine_.reset();
+    }
+
+    Balls& Field() { return *Balls::i(); }
+    BallsGun& Gun() { return *Balls::Gun(); }
+    LevelFailedMenu* Failed() {
+        UIManager* ui = UIManager::i();
+        return ui ? ui->LevelFailed.Get() : nullptr;
+    }
+    bool FailedShown() {
+        LevelFailedMenu* m = Failed();
+        return m && m->Active();
+    }
+    engine::Scene& Scene() { return engine_->GetScene(); }
+    const std::string& Home() const { return home_; }
+    std::string SavePath(GameMode mode) const {
+        return home_ + "/balls_" + std::string(ToString(mode));
+    }
+
+    // A shot `degrees` from straight up, as a finger aims it; returns once the gun is ready
+    // again (or play stopped).
+    void Shoot(float degrees) {
+        const engine::Vec2 at = game_->AimPoint(degrees);
+        Inject(engine::InputEventKind::PointerDown, at);
+        Frame();
+        Inject(engine::InputEventKind::PointerMove, at);
+        Frame();
+        Inject(engine::InputEventKind::PointerUp, at);
+        Frame();
+    }
+
+    // A world point `local` in the gun's own frame (the row at y 0, the shot position above).
+    engine::Vec2 AtGun(engine::Vec2 local) {
+        const engine::Vec3 g = Gun().GetTransform().Position();
+        return {g.x + local.x, g.y + local.y};
+    }
+    // A field ball at a world point (relative to the field manager, as CreateBall places).
+    Ball& BallAt(engine::Vec2 world, BallColor color = BallColor::Red) {
+        const engine::Vec3 f = Field().GetTransform().Position();
+        Ball* b = Field().CreateBall({world.x - f.x, world.y - f.y}, BallType::Simple, color);
+        EXPECT_NE(b, nullptr);
+        return *b;
+    }
+
+    std::string home_;
+    std::unique_ptr<scene::GameScene> game_;
+};
+
+}  // namespace play_test
