@@ -488,4 +488,8 @@ TEST_P(CollectorLadder, OnlyALooseBallIsACoin) {
 
 INSTANTIATE_TEST_SUITE_P(Ladders, CollectorLadder,
                          ::testing::Values(LadderCase{1, true, true}, LadderCase{3, true, true},
-                                           LadderCase{3, false, false}));
+                                           LadderCase{3, false, false}),
+                         [](const ::testing::TestParamInfo<LadderCase>& p) {
+                             return std::to_string(p.param.rungs) +
+                                    (p.param.fixedTop ? "HangingFromAFixedBall" : "Loose");
+                         });
