@@ -5,6 +5,7 @@
 #include "engine/base/random.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/rigidbody3d.h"
+#include "effects/effects.h"
 #include "field/ball.h"
 
 #include <cmath>
@@ -53,7 +54,7 @@ engine::Vec3 Effect::Pos() const {
 void Effect::Emit(Ball* emitBall) {
     ball = emitBall;
     if (engine::AudioSource* sound = Sound()) sound->Play();
-    GetScene().Destroy(Object(), LifeTime);
+    if (!pooled || !Effects::ParkAfter(*this, LifeTime)) GetScene().Destroy(Object(), LifeTime);
 }
 
 void Effect::SetVelocity(engine::Vec3 velocity) {
@@ -87,7 +88,7 @@ void Effect::OnDisable() {
     // An effect attached to a ball goes with it when the ball is deactivated or destroyed.
     // The object is queued rather than torn down here: this hook runs in the middle of the
     // hierarchy walk that deactivates it. Queuing an object already being destroyed is a no-op.
-    if (destroyed) return;
+    if (destroyed || parking) return;
     destroyed = true;
     GetScene().Destroy(Object());
 }

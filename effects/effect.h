@@ -9,6 +9,7 @@
 #include "engine/base/math.h"
 #include "engine/base/scene.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ class Rigidbody3D;
 namespace Tundrix_Engine {
 
 class Ball;
+class Effects;
 
 class Effect : public engine::Component {
   public:
@@ -62,10 +64,23 @@ class Effect : public engine::Component {
     // Colours every live system in Particles, in order; nothing when the list is empty.
     void SetStartColor(engine::Color color);
 
+    // Made before play by the pool and handed out again after its lifetime, instead of being
+    // destroyed (Effects::Prewarm).
+    bool Pooled() const { return pooled; }
+
   protected:
     // Deactivated with its object or an ancestor (a ball it is attached to), the effect
-    // destroys its object, once.
+    // destroys its object, once. A pooled effect is only ever deactivated by its pool.
     void OnDisable() override;
+
+  private:
+    friend class Effects;
+    bool pooled = false;
+    std::uint32_t use = 0;  // bumped each time the pool hands it out
+    bool parking = false;  // its pool is putting it away
+    std::size_t shelf = 0;  // which of the pool's shelves it belongs on
+    // The particle systems of the clone, to restart them when it is handed out again.
+    std::vector<engine::Ref<engine::ParticleSystem>> pooledSystems;
 };
 
 // Two balls of different colours touch.

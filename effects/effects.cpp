@@ -2,6 +2,8 @@
 
 #include "effects/lightning.h"
 #include "engine/base/log.h"
+#include "engine/base/routine.h"
+#include "engine/render/particle_system.h"
 #include "field/ball.h"
 #include "field/balls.h"
 
@@ -40,8 +42,123 @@ Effect* Effects::EmitEffect(const engine::Template<Effect>& effectTemplate, engi
     if (!Usable(effectTemplate, "EmitEffect")) return nullptr;
     // The offset is the pool's: with the pool at the origin `pos` is a world position.
     engine::Vec3 origin;
-    if (Effects* pool = i()) origin = pool->GetTransform().Position();
+    Effects* pool = i();
+    if (pool) {
+        origin = pool->GetTransform().Position();
+        if (Effect* e = pool->TakeWaiting(effectTemplate, origin + pos, parent)) return e;
+    }
     return effectTemplate.Instantiate(origin + pos, engine::Quat{}, parent);
+}
+
+Effects::Shelf* Effects::FindShelf(const engine::Template<Effect>& effectTemplate) {
+    for (Shelf& s : shelves) {
+        if (s.effectTemplate == effectTemplate) return &s;
+    }
+    return nullptr;
+}
+
+void Effects::Prewarm(const engine::Template<Effect>& effectTemplate, int count) {
+    if (!Usable(effectTemplate, "Prewarm") || count <= 0) return;
+    Shelf* shelf = FindShelf(effectTemplate);
+    if (!shelf) {
+        shelves.push_back({effectTemplate, {}});
+        shelf = &shelves.back();
+    }
+    shelf->waiting.reserve(shelf->waiting.size() + static_cast<std::size_t>(count));
+    engine::Transform& home = GetTransform();
+    std::vector<engine::ParticleSystem*> systems;
+    for (int k = 0; k < count; ++k) {
+        Effect* e = effectTemplate.Instantiate(home.Position(), engine::Quat{}, &home);
+        e->pooled = true;
+        e->shelf = static_cast<std::size_t>(shelf - shelves.data());
+        systems.clear();
+        e->Object().GetComponentsInChildren(systems, true);
+        for (engine::ParticleSystem* ps : systems) e->pooledSystems.emplace_back(ps);
+        e->parking = true;
+        e->Object().SetActive(false);
+        e->parking = false;
+        shelf->waiting.emplace_back(e);
+    }
+}
+
+int Effects::Waiting(const engine::Template<Effect>& effectTemplate) const {
+    for (const Shelf& s : shelves) {
+        if (!(s.effectTemplate == effectTemplate)) continue;
+        int n = 0;
+        for (const engine::Ref<Effect>& e : s.waiting) n += e ? 1 : 0;
+        return n;
+    }
+    return 0;
+}
+
+Effect* Effects::TakeWaiting(const engine::Template<Effect>& effectTemplate, engine::Vec3 pos,
+                             engine::Transform* parent) {
+    Shelf* shelf = FindShelf(effectTemplate);
+    if (!shelf) return nullptr;
+    while (!shelf->waiting.empty()) {
+        engine::Ref<Effect> ref = shelf->waiting.back();
+        shelf->waiting.pop_back();
+        Effect* e = ref.Get();
+        // A clone lost with what it was attached to is simply gone from the shelf.
+        if (!e || e->Object().IsDestroying()) continue;
+        engine::Transform& t = e->GetTransform();
+        t.SetParent(parent, false);
+        t.SetPosition(pos);
+        t.SetLocalRotation(engine::Quat{});
+        e->destroyed = false;
+        ++e->use;
+        e->Object().SetActive(true);
+        // Every burst starts again from its beginning, as a fresh clone's would.
+        for (const auto& p : e->pooledSystems) {
+            if (engine::ParticleSystem* ps = p.Get()) {
+                ps->Stop();
+                ps->Clear();
+                if (ps->Main().playOnAwake) ps->Play();
+            }
+        }
+        return e;
+    }
+    return nullptr;
+}
+
+bool Effects::Park(Effect& effect) {
+    Effects* pool = i();
+    if (!effect.pooled || !pool || effect.shelf >= pool->shelves.size()) return false;
+    if (!effect.Object().ActiveSelf()) return true;  // already put away
+    effect.parking = true;
+    effect.Object().SetActive(false);
+    effect.parking = false;
+    effect.GetTransform().SetParent(&pool->GetTransform(), false);
+    pool->shelves[effect.shelf].waiting.emplace_back(&effect);
+    return true;
+}
+
+namespace {
+
+// Run by the pool, not by the effect: putting the effect away deactivates it, which would end
+// a routine of its own in the middle of its step.
+engine::Routine ParkRoutine(engine::Ref<Effect> effect, float seconds, std::uint32_t use) {
+    co_await engine::WaitSeconds(seconds);
+    if (Effect* e = effect.Get(); e && e->Object().ActiveSelf()) {
+        if (Effects::UseOf(*e) == use) Effects::Park(*e);
+    }
+}
+
+}  // namespace
+
+bool Effects::ParkAfter(Effect& effect, float seconds) {
+    Effects* pool = i();
+    if (!effect.pooled || !pool) return false;
+    pool->StartRoutine(ParkRoutine(engine::Ref<Effect>(effect), seconds, effect.use));
+    return true;
+}
+
+void Effects::Reclaim(engine::Transform& parent) {
+    // Backwards: parking an effect takes it out of `parent`'s children.
+    for (int k = parent.ChildCount() - 1; k >= 0; --k) {
+        engine::SceneObject& child = parent.GetChild(k)->Object();
+        if (Effect* e = child.GetComponent<Effect>(); e && e->pooled) Park(*e);
+    }
 }
 
 Effect* Effects::EmitEffect(const engine::Template<Effect>& effectTemplate, engine::Vec3 pos) {

@@ -4,6 +4,7 @@
 #include "data/game_data.h"
 #include "effects/camera_controller.h"
 #include "effects/effect.h"
+#include "effects/effects.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
@@ -248,6 +249,8 @@ void Balls::DestroyBall(Ball& ball) {
             AddScore(BALL_SCORE, 1);
         }
         if (ball.IsHolder()) --HolderBallsCount;
+        // The freezing or painting shown on the ball goes back to the pool, not with the ball.
+        Effects::Reclaim(ball.GetTransform());
         if (HolderBallsCount <= 0 && Mode != GameMode::Endless && hasHolderBalls) {
             const bool bubbleLeft = std::any_of(
                 coloredBalls.begin(), coloredBalls.end(),
@@ -301,6 +304,7 @@ void Balls::CompleteLevel() {
 
 void Balls::RemoveObject(engine::SceneObject& obj) {
     // Out of the physics world at once: a field built in the same frame must not join to it.
+    Effects::Reclaim(obj.GetTransform());
     if (obj.ActiveSelf()) obj.SetActive(false);
     if (!obj.IsDestroying()) GetScene().Destroy(obj);
 }
@@ -346,7 +350,10 @@ void Balls::ClearEffects() {
         if (obj.GetComponent<Effect>()) effects.emplace_back(&obj);
     }
     for (const engine::Ref<engine::SceneObject>& e : effects) {
-        if (e && !e->IsDestroying()) GetScene().Destroy(*e);
+        if (!e || e->IsDestroying()) continue;
+        // Clones made before play go back to their pool, ready for the next field.
+        if (Effect* fx = e->GetComponent<Effect>(); fx && Effects::Park(*fx)) continue;
+        GetScene().Destroy(*e);
     }
 }
 

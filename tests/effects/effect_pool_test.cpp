@@ -1,0 +1,94 @@
+// The clones made before play: handed out instead of built, back after their lifetime or with
+// the ball they were attached to, restarted from the beginning, and never put away twice.
+#include "tests/effects/effects_fixture.h"
+
+namespace effects_test {
+namespace {
+
+using Tundrix_Engine::Effect;
+using Tundrix_Engine::Effects;
+
+class EffectPool : public EffectsWorld {
+  protected:
+    EffectPool() {
+        burst = EffectTemplate<Tundrix_Engine::BallCollision>("Burst", true, 0.5f);
+        pool->Prewarm(burst, 2);
+        Frames(1);
+    }
+    engine::Template<Effect> burst;
+};
+
+TEST_F(EffectPool, AnEmittedCloneIsTakenFromThePoolAndComesBackAfterItsLifetime) {
+    ASSERT_EQ(pool->Waiting(burst), 2);
+    const std::uint64_t made = scene.ObjectsCreated();
+    ProbeBall& ball = MakeBall({1, 2});
+    Effect* e = Effects::EmitEffect(burst, {1, 2, 0}, nullptr);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->Pooled());
+    EXPECT_TRUE(e->Object().ActiveInHierarchy());
+    EXPECT_EQ(e->Pos(), (engine::Vec3{1, 2, 0}));
+    EXPECT_EQ(scene.ObjectsCreated(), made + 1) << "only the ball was built";
+    EXPECT_EQ(pool->Waiting(burst), 1);
+    e->Emit(&ball);
+    engine::Ref<Effect> ref(*e);
+    Frames(40);
+    ASSERT_TRUE(ref) << "put away, not destroyed";
+    EXPECT_FALSE(ref->Object().ActiveSelf());
+    EXPECT_EQ(pool->Waiting(burst), 2);
+    EXPECT_EQ(&ref->GetTransform().Parent()->Object(), &pool->Object());
+}
+
+TEST_F(EffectPool, ABurstHandedOutAgainPlaysFromItsBeginning) {
+    ProbeBall& ball = MakeBall({0, 0});
+    Effect* e = Effects::EmitEffect(burst, {}, nullptr);
+    engine::ParticleSystem* ps = e->PS();
+    ps->Emit(5);
+    e->Emit(&ball);
+    Frames(40);
+    ASSERT_FALSE(e->Object().ActiveSelf());
+    Effect* again = nullptr;
+    // Two waiting: the one just back is on top.
+    again = Effects::EmitEffect(burst, {}, nullptr);
+    ASSERT_EQ(again, e);
+    EXPECT_EQ(ps->ParticleCount(), 0) << "nothing left over from the last burst";
+}
+
+TEST_F(EffectPool, AnEffectOnABallComesBackWithTheBallAndIsNotPutAwayLateByItsFirstUse) {
+    ProbeBall& ball = MakeBall({0, 0});
+    Effect* e = Effects::EmitEffect(burst, {}, &ball.GetTransform());
+    e->Emit(&ball);
+    Effects::Reclaim(ball.GetTransform());
+    EXPECT_EQ(pool->Waiting(burst), 2);
+    scene.Destroy(ball.Object());
+    Frames(1);
+    engine::Ref<Effect> ref(*e);
+    ASSERT_TRUE(ref) << "reclaimed before its ball went";
+
+    // Handed out again at once: the first use's lifetime must not cut the second short.
+    Effect* second = Effects::EmitEffect(burst, {}, nullptr);
+    ASSERT_EQ(second, e);
+    Frames(20);  // 0.33 s: the first use's 0.5 s runs out in the middle of the second
+    second->Emit(&MakeBall({3, 0}));
+    Frames(20);
+    EXPECT_TRUE(second->Object().ActiveSelf()) << "the second use has its own 0.5 s";
+    Frames(20);
+    EXPECT_FALSE(second->Object().ActiveSelf());
+}
+
+TEST_F(EffectPool, AnEmptyPoolBuildsAPlainCloneThatDestroysItself) {
+    Effects::EmitEffect(burst, {}, nullptr);
+    Effects::EmitEffect(burst, {}, nullptr);
+    EXPECT_EQ(pool->Waiting(burst), 0);
+    Effect* extra = Effects::EmitEffect(burst, {}, nullptr);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->Pooled());
+    engine::Ref<Effect> ref(*extra);
+    extra->Emit(&MakeBall({0, 0}));
+    Frames(40);
+    EXPECT_FALSE(ref);
+    Effect* another = Effects::EmitEffect(burst, {}, nullptr);
+    EXPECT_FALSE(Effects::Park(*another)) << "only the pool's own clones are put away";
+}
+
+}  // namespace
+}  // namespace effects_test
