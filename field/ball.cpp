@@ -497,6 +497,18 @@ std::vector<Ball*> Ball::OverlapCircle(float radius) {
     return result;
 }
 
+void Ball::OverlapCircle(float radius, BallStack& out) {
+    out.clear();
+    const int n = engine::Physics2D::OverlapCircle(Pos(), radius, overlapCircleColliders.data(),
+                                                   static_cast<int>(overlapCircleColliders.size()),
+                                                   BallsMask());
+    for (int k = 0; k < n; ++k) {
+        engine::Collider* c = overlapCircleColliders[static_cast<std::size_t>(k)];
+        if (!c || c->IsTrigger() || !c->Body()) continue;
+        if (Ball* b = c->GetComponent<Ball>()) out.emplace_back(b);
+    }
+}
+
 void Ball::ForceBodies(float radius, float stretch) {
     const engine::Vec2 center = Pos();
     const int n = engine::Physics2D::OverlapCircle(center, radius, overlapCircleColliders.data(),

@@ -180,6 +180,8 @@ class Ball : public engine::Component {
     engine::SpringJoint2D* CreateJointWithBall(Ball& ball, float distance, float frequency);
     void ClearJoints();
     std::vector<Ball*> OverlapCircle(float radius);
+    // The same into `out` (cleared first), for blasts that must not reach for the heap.
+    void OverlapCircle(float radius, BallStack& out);
     void ForceBodies(float radius, float stretch);
     Ball* ConvertTo(Tundrix_Engine::BallType ballType);
     BallStack& GetBallsChain();

@@ -1,9 +1,15 @@
 // Ball templates and the field's other templates.
+#include <functional>
 #include <vector>
 
 #include "art/catalog.h"
+#include "art/effect_looks.h"
 #include "art/names.h"
 #include "balls/anchors.h"
+#include "balls/breakers.h"
+#include "balls/freeze.h"
+#include "balls/paint.h"
+#include "engine/render/particle_system.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
@@ -18,14 +24,18 @@ namespace {
 using namespace Tundrix_Engine;
 namespace sprite = art::sprite;
 
+// What a kind adds to the shared body: its designer values and the parts of its own.
+template <class T>
+using KindSetup = std::function<void(engine::SceneObject&, T&)>;
+
 // The body, collider and renderer every ball shares; `T` is the kind's component.
 template <class T>
 engine::Template<Ball> BallTemplate(const char* name, const art::Catalog& art,
-                                    std::string_view spriteName) {
-    const scene_values::BallBody v;
+                                    std::string_view spriteName, KindSetup<T> setup = {},
+                                    scene_values::BallBody v = {}) {
     engine::SpritePtr look = art.SharedSprite(spriteName);
     engine::SpritePtr gloss = art.SharedSprite(sprite::kBallGloss);
-    return engine::Template<Ball>(name, [v, look, gloss](engine::SceneObject& o) {
+    return engine::Template<Ball>(name, [v, look, gloss, setup](engine::SceneObject& o) {
         o.SetTag(scene_values::kBallTag);
         o.SetLayer(scene_values::kBallsLayer);
         auto& body = o.AddComponent<engine::Rigidbody2D>();
@@ -47,7 +57,112 @@ engine::Template<Ball> BallTemplate(const char* name, const art::Catalog& art,
         highlight.SetSortingOrder(1);
         auto& ball = o.AddComponent<T>();
         ball.BallCollider = collider;
+        if (setup) setup(o, ball);
     });
+}
+
+// The icy trail behind a freeze or nitrogen ball: a looping emitter whose particles stay where
+// they were left, so the trail marks the ball's path.
+engine::SceneObject& AddTrace(engine::SceneObject& o, const art::Catalog& art) {
+    const scene_values::Ice v;
+    engine::SceneObject& trace = o.GetScene().CreateObject("Trace", &o.GetTransform());
+    auto& ps = trace.AddComponent<engine::ParticleSystem>();
+    art::ParticleLayer layer;
+    layer.sprite = sprite::kParticleSnowflake;
+    layer.color = {0.75f, 0.92f, 1.0f, 0.9f};
+    layer.lifetime = {v.traceLifetime * 0.6f, v.traceLifetime};
+    layer.speed = {0.1f, 0.5f};
+    layer.size = {v.traceSize * 0.6f, v.traceSize};
+    layer.radius = 0.35f;
+    layer.endSize = 0.2f;
+    art::ApplyLayer(layer, ps, art);
+    ps.Main().looping = true;
+    ps.Main().maxParticles = 64;
+    ps.Emission().bursts.clear();
+    ps.Emission().rateOverTime = v.traceRate;
+    ps.SetSortingOrder(-1);  // behind its ball
+    return trace;
+}
+
+void SetIceTemplates(Balls& balls, const art::Catalog& art) {
+    const scene_values::Ice v;
+    const art::Catalog* a = &art;
+    balls.FreezeBallTemplate = BallTemplate<FreezeBall>(
+        "FreezeBall", art, sprite::kBallFreeze, [v, a](engine::SceneObject& o, FreezeBall& b) {
+            b.Radius = v.freezeRadius;
+            b.ExplosionForce = v.freezeForce;
+            b.Trace = AddTrace(o, *a);
+        });
+    balls.FreezeColoredBallTemplate = BallTemplate<FreezeColored>(
+        "FreezeColoredBall", art, sprite::kBallFreezeColored,
+        [v](engine::SceneObject&, FreezeColored& b) {
+            b.Radius = v.coloredRadius;
+            b.ExplosionForce = v.coloredForce;
+        });
+    balls.NitrogenBallTemplate = BallTemplate<NitrogenBall>(
+        "NitrogenBall", art, sprite::kBallNitrogen,
+        [v, a](engine::SceneObject& o, NitrogenBall& b) {
+            b.FreezeRadius = v.nitrogenRadius;
+            b.ExplosionForce = v.nitrogenForce;
+            b.Trace = AddTrace(o, *a);
+        });
+    balls.FixedFreezeBallTemplate = BallTemplate<FixedFreezeBall>(
+        "FixedFreezeBall", art, sprite::kBallFixedFreeze,
+        [v](engine::SceneObject&, FixedFreezeBall& b) { b.FixedInPlace = v.fixedFreezePinned; });
+    balls.FrozenBallTemplate =
+        BallTemplate<FrozenBall>("FrozenBall", art, art::BallSpriteName(BallType::Frozen));
+}
+
+void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
+    const scene_values::Paint v;
+    engine::SpritePtr paint = art.SharedSprite(sprite::kBallBrushPaint);
+    const art::Catalog* a = &art;
+    balls.BrushBallTemplate = BallTemplate<BrushBall>(
+        "BrushBall", art, sprite::kBallBrush,
+        [v, paint, a](engine::SceneObject& o, BrushBall& b) {
+            b.BrushRadius = v.brushRadius;
+            engine::SceneObject& shadow = o.GetScene().CreateObject("Paint", &o.GetTransform());
+            auto& r = shadow.AddComponent<engine::SpriteRenderer>();
+            r.SetSprite(paint);
+            r.SetSize({v.paintSize, v.paintSize});
+            r.SetSortingOrder(2);  // over the pot and its gloss
+            b.ShadowRenderer = r;
+            // Drops of paint that keep falling off the ball, in its colour.
+            engine::SceneObject& drips = o.GetScene().CreateObject("Drips", &o.GetTransform());
+            auto& ps = drips.AddComponent<engine::ParticleSystem>();
+            art::ParticleLayer layer;
+            layer.sprite = sprite::kParticleDrop;
+            layer.lifetime = {0.4f, 0.7f};
+            layer.speed = {0.2f, 0.6f};
+            layer.size = {0.1f, 0.18f};
+            layer.rotation = {0, 0};
+            layer.gravity = 0.3f;
+            layer.radius = 0.3f;
+            art::ApplyLayer(layer, ps, *a);
+            ps.Main().looping = true;
+            ps.Main().maxParticles = 16;
+            ps.Emission().bursts.clear();
+            ps.Emission().rateOverTime = 6;
+            ps.SetSortingOrder(3);
+            b.PS = ps;
+        });
+    balls.BrushColoredBallTemplate = BallTemplate<BrushColored>(
+        "BrushColoredBall", art, sprite::kBallBrushColored,
+        [v](engine::SceneObject&, BrushColored& b) { b.BrushRadius = v.coloredRadius; });
+    balls.ChameleonBallTemplate =
+        BallTemplate<ChameleonBall>("ChameleonBall", art, sprite::kBallChameleon);
+}
+
+void SetBreakerTemplates(Balls& balls, const art::Catalog& art) {
+    const scene_values::Hammer h;
+    scene_values::BallBody steel;
+    steel.mass = h.mass;
+    balls.HammerBallTemplate = BallTemplate<HammerBall>(
+        "HammerBall", art, sprite::kBallHammer,
+        [h](engine::SceneObject&, HammerBall& b) { b.Force = h.force; }, steel);
+    balls.CrashedBallTemplate = BallTemplate<CrashedBall>("CrashedBall", art, sprite::kBallCrashed);
+    balls.RustBallTemplate = BallTemplate<RustBall>("RustBall", art, sprite::kBallRust);
+    balls.BubbleBallTemplate = BallTemplate<BubbleBall>("BubbleBall", art, sprite::kBallBubble);
 }
 
 }  // namespace
@@ -57,6 +172,9 @@ void SetBallTemplates(Balls& balls, const art::Catalog& art) {
     balls.AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall", art, sprite::kBallAnchor);
     balls.AnchoredBallTemplate =
         BallTemplate<AnchoredBall>("AnchoredBall", art, sprite::kBallAnchored);
+    SetIceTemplates(balls, art);
+    SetPaintTemplates(balls, art);
+    SetBreakerTemplates(balls, art);
     balls.InitDictionary();
 }
 

@@ -2,6 +2,8 @@
 // clip and lifetime) is the art's recipe (art/effect_looks.h); the scene chooses which
 // component runs it and adds what is not particles: the coin's body, the anchor that falls
 // away, the bolts' lines.
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "art/effect_looks.h"
 #include "art/names.h"
 #include "balls/anchors.h"
+#include "balls/breakers.h"
+#include "balls/freeze.h"
+#include "balls/paint.h"
 #include "effects/effects.h"
 #include "effects/lightning.h"
 #include "engine/audio/audio_source.h"
@@ -18,6 +23,7 @@
 #include "engine/render/rigidbody3d.h"
 #include "engine/render/sprite_renderer.h"
 #include "scene/templates.h"
+#include "scene/values.h"
 
 namespace scene {
 namespace {
@@ -81,6 +87,55 @@ void FallingAnchor(engine::SceneObject& o, const art::Catalog& art, Effect& effe
     static_cast<AnchoredBallEffect&>(effect).AnchorBody = body;
 }
 
+// The fragments of a shatter: `sprites` in turn round the centre, each a body that flies off
+// toward the viewer once the effect throws it; inactive until then.
+void AddFragments(engine::SceneObject& o, const art::Catalog& art, Effect& effect,
+                  std::initializer_list<std::string_view> sprites) {
+    const scene_values::Shatter v;
+    auto& shatter = static_cast<CrashedBallEffect&>(effect);
+    const std::vector<std::string_view> names(sprites);
+    for (int k = 0; k < v.fragments; ++k) {
+        const float angle = 6.2831853f * static_cast<float>(k) / static_cast<float>(v.fragments);
+        engine::SceneObject& piece = o.GetScene().CreateObject("Fragment", &o.GetTransform());
+        piece.GetTransform().SetLocalPosition(
+            {std::cos(angle) * v.spread, std::sin(angle) * v.spread, 0});
+        auto& r = piece.AddComponent<engine::SpriteRenderer>();
+        r.SetSprite(art.SharedSprite(names[static_cast<std::size_t>(k) % names.size()]));
+        r.SetSize({v.fragmentSize, v.fragmentSize});
+        r.SetSortingOrder(kEffectOrder + 1);
+        auto& body = piece.AddComponent<engine::Rigidbody3D>();
+        body.SetMass(0.2f);
+        body.SetDrag(0.4f);
+        body.SetAngularDrag(0.3f);
+        body.SetUseGravity(true);
+        body.SetInertiaSphere(0.2f);
+        piece.SetActive(false);
+        shatter.renderers.emplace_back(r);
+        shatter.bodies.emplace_back(body);
+    }
+}
+
+void BallFragments(engine::SceneObject& o, const art::Catalog& art, Effect& effect) {
+    AddFragments(o, art, effect, {sprite::kShard1, sprite::kShard2, sprite::kShard3,
+                                  sprite::kShard4});
+}
+void IceFragments(engine::SceneObject& o, const art::Catalog& art, Effect& effect) {
+    AddFragments(o, art, effect, {sprite::kIceShard1, sprite::kIceShard2, sprite::kIceShard3});
+}
+void RustFragments(engine::SceneObject& o, const art::Catalog& art, Effect& effect) {
+    AddFragments(o, art, effect, {sprite::kRustShard1, sprite::kRustShard2});
+}
+
+// The splash's paint layers (the first two of its look) are its blobs and its brush strokes.
+void PaintLayers(engine::SceneObject& o, const art::Catalog&, Effect& effect) {
+    auto& splash = static_cast<Tundrix_Engine::BrushBallEffect&>(effect);
+    splash.BlobsPS = o.GetComponent<engine::ParticleSystem>();
+    if (o.GetTransform().ChildCount() > 0) {
+        splash.BrushPS =
+            o.GetTransform().GetChild(0)->Object().GetComponent<engine::ParticleSystem>();
+    }
+}
+
 template <class T>
 engine::Template<Effect> FromLook(const char* name, const art::Catalog& art,
                                   Extra extra = nullptr) {
@@ -134,16 +189,21 @@ void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
         FromLook<AnchoredBallEffect>("AnchoredBallEffect", art, &FallingAnchor);
     // Effects of kinds still to come run on the base effect until their own classes exist.
     fx.BombBallEffect = FromLook<Effect>("BombBallEffect", art);
-    fx.BrushBallEffect = FromLook<Effect>("BrushBallEffect", art);
-    fx.BubbleBallEffect = FromLook<Effect>("BubbleBallEffect", art);
-    fx.FreezeBallEffect = FromLook<Effect>("FreezeBallEffect", art);
-    fx.FrozenBallEffect = FromLook<Effect>("FrozenBallEffect", art);
-    fx.CrashedBallEffect = FromLook<Effect>("CrashedBallEffect", art);
+    fx.BrushBallEffect =
+        FromLook<Tundrix_Engine::BrushBallEffect>("BrushBallEffect", art, &PaintLayers);
+    fx.BubbleBallEffect = FromLook<Tundrix_Engine::BubbleBallEffect>("BubbleBallEffect", art);
+    fx.FreezeBallEffect = FromLook<Tundrix_Engine::FreezeBallEffect>("FreezeBallEffect", art);
+    fx.FrozenBallEffect =
+        FromLook<Tundrix_Engine::FrozenBallEffect>("FrozenBallEffect", art, &IceFragments);
+    fx.CrashedBallEffect =
+        FromLook<Tundrix_Engine::CrashedBallEffect>("CrashedBallEffect", art, &BallFragments);
     fx.ExplodedBallEffect = FromLook<Effect>("ExplodedBallEffect", art);
-    fx.HammerBallEffect = FromLook<Effect>("HammerBallEffect", art);
+    fx.HammerBallEffect =
+        FromLook<Tundrix_Engine::HammerBallEffect>("HammerBallEffect", art, &BallFragments);
     fx.LigthningBallEffect = FromLook<ElectricityEffect>("LigthningBallEffect", art);
     fx.RocketBallEffect = FromLook<Effect>("RocketBallEffect", art);
-    fx.RustBallEffect = FromLook<Effect>("RustBallEffect", art);
+    fx.RustBallEffect =
+        FromLook<Tundrix_Engine::RustBallEffect>("RustBallEffect", art, &RustFragments);
     fx.FreezeProcessEffect =
         FromLook<Tundrix_Engine::FreezeProcessEffect>("FreezeProcessEffect", art);
     fx.BrushProcessEffect =
@@ -158,7 +218,23 @@ void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
     fx.HammerCollisionEffect = FromLook<BallCollision>("HammerCollisionEffect", art);
     fx.BonusEffect = FromLook<BallCollision>("BonusEffect", art);
     fx.DistanceJoinEffect = FromLook<BallCollision>("DistanceJoinEffect", art);
-    fx.NigtogenBallEffect = FromLook<Effect>("NigtogenBallEffect", art);
+    fx.NigtogenBallEffect =
+        FromLook<Tundrix_Engine::NitrogenBallEffect>("NigtogenBallEffect", art);
+}
+
+void PrewarmEffects(Effects& fx) {
+    const scene_values::EffectPools v;
+    for (const auto* t : {&fx.CrashedBallEffect, &fx.FrozenBallEffect}) fx.Prewarm(*t, v.shatter);
+    for (const auto* t : {&fx.HammerBallEffect, &fx.RustBallEffect}) fx.Prewarm(*t, v.otherShatter);
+    for (const auto* t : {&fx.FreezeBallEffect, &fx.NigtogenBallEffect, &fx.BrushBallEffect,
+                          &fx.BubbleBallEffect})
+        fx.Prewarm(*t, v.bursts);
+    for (const auto* t : {&fx.FreezeProcessEffect, &fx.BrushProcessEffect})
+        fx.Prewarm(*t, v.processes);
+    for (const auto* t : {&fx.SimpleBallEffect, &fx.ExplodedBallEffect})
+        fx.Prewarm(*t, v.plainBursts);
+    for (const auto* t : {&fx.BallCollisionEffect, &fx.JoinEffect, &fx.HammerCollisionEffect})
+        fx.Prewarm(*t, v.contacts);
 }
 
 }  // namespace scene

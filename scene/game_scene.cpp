@@ -364,7 +364,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     BuildSprites(managers.AddComponent<Sprites>(), art);
 
     SceneObject& pool = scene.CreateObject("Effects");
-    SetEffectTemplates(pool.AddComponent<Effects>(), art);
+    Effects& effects = pool.AddComponent<Effects>();
+    SetEffectTemplates(effects, art);
+    PrewarmEffects(effects);
 
     Background& background = BuildBackground(scene, art);
     Rig rig = BuildRig(scene, art);

@@ -22,5 +22,7 @@ void SetBallTemplates(Tundrix_Engine::Balls& balls, const art::Catalog& art);
 void SetFieldTemplates(Tundrix_Engine::Balls& balls, const art::Catalog& art);
 // Every effect template of the pool.
 void SetEffectTemplates(Tundrix_Engine::Effects& effects, const art::Catalog& art);
+// The clones made before play for the effects that chain reactions emit.
+void PrewarmEffects(Tundrix_Engine::Effects& effects);
 
 }  // namespace scene

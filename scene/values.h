@@ -45,6 +45,60 @@ struct BallBody {
     float drawSize = 1.0f;  // the sprite's disc is one unit across at its natural size
 };
 
+// The ice kinds. A burst reaches every ball whose edge lies within its radius: 1.6 takes the
+// two rings round a freeze ball, 1.1 the ring round a coloured freeze or nitrogen ball, which
+// go off more often (in chains, on every touch).
+struct Ice {
+    float freezeRadius = 1.6f;
+    float freezeForce = 5.0f;
+    float coloredRadius = 1.1f;
+    float coloredForce = 5.0f;
+    float nitrogenRadius = 1.1f;
+    float nitrogenForce = 3.0f;
+    // A fixed-freeze ball is pinned: a base that does not hold its cluster up is no base.
+    bool fixedFreezePinned = true;
+    // The icy trail of the freeze and nitrogen balls: particles a second while the ball lives.
+    float traceRate = 40.0f;
+    float traceLifetime = 0.7f;
+    float traceSize = 0.35f;
+};
+
+// The paint kinds: a brush paints the ring round the ball it hits and part of the next; a
+// coloured brush, which goes with a chain, only its own ring.
+struct Paint {
+    float brushRadius = 1.3f;
+    float coloredRadius = 0.9f;
+    float paintSize = 1.0f;  // the paint drawn over the brush ball
+};
+
+// The breakers. A steel hammer is four times as heavy as a ball, so that it ploughs on through
+// the balls it crashes instead of stopping at the first; Force × 0.1 is the push (an impulse)
+// given to each ball it hits.
+struct Hammer {
+    float mass = 4.0f;
+    float force = 60.0f;
+};
+
+// The shatter effects: how many fragments a template carries (3 and more fly at once) and how
+// big they are drawn.
+struct Shatter {
+    int fragments = 7;
+    float fragmentSize = 0.42f;
+    float spread = 0.22f;  // how far from the centre the fragments start
+};
+
+// Clones of the effects a chain reaction emits by the dozen, made before play: a freeze blast
+// freezes up to a ring and a half of balls, each shattering later; a paint burst paints a ring.
+// A reaction that outruns a pool builds the extra clones as it goes.
+struct EffectPools {
+    int shatter = 24;        // CrashedBallEffect, FrozenBallEffect
+    int otherShatter = 6;    // HammerBallEffect, RustBallEffect
+    int bursts = 6;          // FreezeBallEffect, NigtogenBallEffect, BrushBallEffect, Bubble
+    int processes = 24;      // FreezeProcessEffect, BrushProcessEffect
+    int plainBursts = 24;    // SimpleBallEffect, ExplodedBallEffect
+    int contacts = 8;        // BallCollisionEffect, JoinEffect, HammerCollisionEffect
+};
+
 struct Field {
     int endlessCols = 9;  // Endless lines of 9 and 10 balls
     int endlessRows = 6;

@@ -1,0 +1,221 @@
+// The rules the ice, paint and breaker kinds share, one table per rule: what each kind is
+// (colour, holder, joint), the kill guard, what freezing does, and what a blast and a crash do.
+#include "tests/balls/kinds_fixture.h"
+
+namespace kinds_test {
+namespace {
+
+struct KindFacts {
+    BallType type;
+    BallColor asked;
+    BallColor kept;  // None here and asked None: "some field colour"
+    bool colored, electrified, holder;
+    float frequency;
+    const char* destroyEffect;
+};
+
+void PrintTo(const KindFacts& k, std::ostream* os) {
+    *os << ToString(k.type);
+}
+
+class KindFactsTest : public KindsWorld, public ::testing::WithParamInterface<KindFacts> {};
+
+TEST_P(KindFactsTest, ColourFlagsAndDestroyEffect) {
+    const KindFacts& k = GetParam();
+    Ball& b = Make({0, 0}, k.asked, k.type);
+    EXPECT_EQ(b.BallType(), k.type);
+    if (k.kept == BallColor::None && k.asked == BallColor::None && k.type == BallType::Brush) {
+        EXPECT_NE(b.BallColor(), BallColor::None) << "a paint always has a colour";
+    } else {
+        EXPECT_EQ(b.BallColor(), k.kept);
+    }
+    EXPECT_EQ(b.Colored(), k.colored);
+    EXPECT_EQ(b.Electrified(), k.electrified);
+    EXPECT_EQ(b.IsHolder(), k.holder);
+    EXPECT_FLOAT_EQ(b.JointFrequency(), k.frequency);
+    EXPECT_EQ(DestroyEffectOf(b), k.destroyEffect);
+    EXPECT_GT(b.RealColor().a, 0.0f) << "effects that take the ball's colour must show";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IcePaintBreakers, KindFactsTest,
+    ::testing::Values(
+        KindFacts{BallType::Freeze, BallColor::Red, BallColor::None, false, false, false, 20,
+                  "FreezeBallEffect"},
+        KindFacts{BallType::FreezeColored, BallColor::Red, BallColor::Red, true, false, false, 20,
+                  "FreezeBallEffect"},
+        KindFacts{BallType::Nitrogen, BallColor::Blue, BallColor::None, false, false, false, 20,
+                  "NigtogenBallEffect"},
+        KindFacts{BallType::FixedFreeze, BallColor::Green, BallColor::None, false, true, true, 20,
+                  "FreezeBallEffect"},
+        KindFacts{BallType::Frozen, BallColor::Red, BallColor::Red, false, false, false, 20,
+                  "FrozenBallEffect"},
+        KindFacts{BallType::Brush, BallColor::Yellow, BallColor::Yellow, false, false, false, 20,
+                  "BrushBallEffect"},
+        KindFacts{BallType::Brush, BallColor::None, BallColor::None, false, false, false, 20,
+                  "BrushBallEffect"},
+        KindFacts{BallType::BrushColored, BallColor::Aqua, BallColor::Aqua, true, false, false, 20,
+                  "BrushBallEffect"},
+        KindFacts{BallType::Chameleon, BallColor::Red, BallColor::Red, true, false, false, 20,
+                  "SimpleBallEffect"},
+        KindFacts{BallType::Hammer, BallColor::Red, BallColor::None, false, false, false, 20,
+                  "HammerBallEffect"},
+        KindFacts{BallType::Crashed, BallColor::Blue, BallColor::Blue, false, false, false, 20,
+                  "CrashedBallEffect"},
+        KindFacts{BallType::Rust, BallColor::Red, BallColor::None, true, false, false, 20,
+                  "RustBallEffect"},
+        KindFacts{BallType::Bubble, BallColor::Red, BallColor::None, true, false, false, 10,
+                  "BubbleBallEffect"}));
+
+// ---------------------------------------------------------------- the kill guard
+
+class KillGuardTest : public KindsWorld, public ::testing::WithParamInterface<BallType> {};
+
+TEST_P(KillGuardTest, OneKillOneDestroyEffectAndAKillUnderWayIgnoresTheNext) {
+    Ball& b = Make({0, 0}, BallColor::Red, GetParam());
+    const std::string effect = DestroyEffectOf(b);
+    engine::Ref<Ball> ref(b);
+    b.Kill(0);
+    EXPECT_TRUE(b.Destroying());
+    b.Kill(0);
+    b.Kill(0.5f);
+    Seconds(0.3);
+    EXPECT_TRUE(Gone(ref));
+    EXPECT_EQ(Count(effect), 1) << effect;
+
+    Ball& held = Make({5, 0}, BallColor::Red, GetParam());
+    engine::Ref<Ball> heldRef(held);
+    held.SetDestroying(true);  // someone else's kill is under way
+    held.Kill(0);
+    Seconds(0.3);
+    EXPECT_FALSE(Gone(heldRef)) << "a second kill must not start its own routine";
+}
+
+INSTANTIATE_TEST_SUITE_P(IcePaintBreakers, KillGuardTest,
+                         ::testing::Values(BallType::Freeze, BallType::FreezeColored,
+                                           BallType::Nitrogen, BallType::FixedFreeze,
+                                           BallType::Frozen, BallType::Brush,
+                                           BallType::BrushColored, BallType::Chameleon,
+                                           BallType::Hammer, BallType::Crashed, BallType::Rust,
+                                           BallType::Bubble),
+                         [](const auto& param) { return std::string(ToString(param.param)); });
+
+// ---------------------------------------------------------------- freezing
+
+struct FreezeCase {
+    BallType type;
+    bool killed;               // Freeze() sets it going
+    bool frozen;               // Freeze() makes it Frozen after 0.5 s
+    const char* destroyEffect;  // its destroy effect afterwards
+};
+
+void PrintTo(const FreezeCase& k, std::ostream* os) {
+    *os << ToString(k.type);
+}
+
+class FreezeRuleTest : public KindsWorld, public ::testing::WithParamInterface<FreezeCase> {};
+
+TEST_P(FreezeRuleTest, WhatFreezingDoesToTheKind) {
+    const FreezeCase& k = GetParam();
+    Ball& b = Make({0, 0}, BallColor::Red, k.type);
+    engine::Ref<Ball> ref(b);
+    b.Freeze();
+    Seconds(0.6);
+    EXPECT_EQ(Gone(ref) || (ref && ref->Destroying()), k.killed);
+    if (k.killed) return;
+    EXPECT_EQ(b.Frozen(), k.frozen);
+    EXPECT_EQ(DestroyEffectOf(b), k.destroyEffect);
+    if (!k.frozen) return;
+    // Frozen, it shatters on its next contact, whatever it touches.
+    Touch(b, *wall);
+    Seconds(0.2);
+    EXPECT_TRUE(Gone(ref));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IcePaintBreakers, FreezeRuleTest,
+    ::testing::Values(
+        FreezeCase{BallType::Freeze, false, false, "FreezeBallEffect"},
+        FreezeCase{BallType::Nitrogen, false, false, "NigtogenBallEffect"},
+        FreezeCase{BallType::FreezeColored, true, false, ""},
+        FreezeCase{BallType::FixedFreeze, false, false, "FreezeBallEffect"},
+        FreezeCase{BallType::Frozen, true, false, ""},
+        FreezeCase{BallType::Brush, false, false, "BrushBallEffect"},
+        FreezeCase{BallType::BrushColored, false, true, "BrushBallEffect"},
+        FreezeCase{BallType::Chameleon, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Hammer, false, false, "HammerBallEffect"},
+        FreezeCase{BallType::Crashed, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Rust, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Bubble, true, false, ""}));
+
+TEST_F(KindsWorld, FrozenRustShowsItsOwnFrozenSprite) {
+    Ball& rust = Make({0, 0}, BallColor::None, BallType::Rust);
+    rust.Freeze();
+    Seconds(0.6);
+    ASSERT_TRUE(rust.Frozen());
+    EXPECT_EQ(rust.Renderer()->GetSprite(), sprites->RustFrozen);
+}
+
+// ---------------------------------------------------------------- blasts and crashes
+
+struct BlastCase {
+    BallType type;
+    bool explodeKills;  // Explode(0) takes it
+    bool crashKills;    // Crash() takes it
+    const char* crashEffect;  // the effect it goes with after a crash ("" = its own)
+};
+
+void PrintTo(const BlastCase& k, std::ostream* os) {
+    *os << ToString(k.type);
+}
+
+class BlastRuleTest : public KindsWorld, public ::testing::WithParamInterface<BlastCase> {};
+
+TEST_P(BlastRuleTest, WhatABlastAndACrashDoToTheKind) {
+    const BlastCase& k = GetParam();
+    Ball& blasted = Make({0, 0}, BallColor::Red, k.type);
+    Ball& crashed = Make({10, 0}, BallColor::Red, k.type);
+    engine::Ref<Ball> blastedRef(blasted), crashedRef(crashed);
+    const std::string own = DestroyEffectOf(crashed);
+    blasted.Explode(0);
+    crashed.Crash();
+    Frames(2);
+    if (crashedRef) {
+        EXPECT_EQ(DestroyEffectOf(*crashedRef), *k.crashEffect ? k.crashEffect : own.c_str());
+    }
+    Seconds(0.5);
+    EXPECT_EQ(Gone(blastedRef), k.explodeKills);
+    EXPECT_EQ(Gone(crashedRef), k.crashKills);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IcePaintBreakers, BlastRuleTest,
+    ::testing::Values(BlastCase{BallType::Freeze, true, true, ""},
+                      BlastCase{BallType::FreezeColored, true, true, ""},
+                      BlastCase{BallType::Nitrogen, true, true, ""},
+                      BlastCase{BallType::FixedFreeze, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Frozen, true, true, ""},
+                      BlastCase{BallType::Brush, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::BrushColored, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Chameleon, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Hammer, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Crashed, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Rust, true, true, ""},
+                      BlastCase{BallType::Bubble, true, true, ""}));
+
+TEST_F(KindsWorld, ABaseBubbleIgnoresCrashesAndContacts) {
+    Ball& bubble = Make({0, 0}, BallColor::None, BallType::Bubble);
+    bubble.ConnectedWithBase = true;
+    engine::Ref<Ball> ref(bubble);
+    bubble.Crash();
+    Touch(bubble, *wall);
+    Seconds(0.3);
+    EXPECT_FALSE(Gone(ref));
+    bubble.ConnectedWithBase = false;
+    Touch(bubble, *wall);
+    Seconds(0.1);
+    EXPECT_TRUE(Gone(ref)) << "loose, it pops at its first touch";
+}
+
+}  // namespace
+}  // namespace kinds_test
