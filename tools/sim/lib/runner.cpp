@@ -3,6 +3,7 @@
 #include "core/journal.h"
 #include "data/game_data.h"
 #include "effects/camera_controller.h"
+#include "effects/effects.h"
 #include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/input/input.h"
@@ -194,7 +195,11 @@ engine::Json DumpState(engine::Engine& engine) {
     state.Set("game", GameJson());
     state.Set("interface", InterfaceJson(engine));
     engine::Json objects = engine::Json::MakeArray();
-    engine.GetScene().ForEachObject([&objects](engine::SceneObject& o) {
+    // The effect clones the pool keeps put away are spare parts, not state of the game.
+    const auto* pool = engine.GetScene().FindObjectOfType<Tundrix_Engine::Effects>(true);
+    const engine::Transform* shelf = pool ? &pool->GetTransform() : nullptr;
+    engine.GetScene().ForEachObject([&objects, shelf](engine::SceneObject& o) {
+        if (shelf && !o.ActiveInHierarchy() && o.GetTransform().IsChildOf(*shelf)) return;
         engine::Json j = engine::Json::MakeObject();
         j.Set("name", o.Name());
         j.Set("tag", o.Tag());
