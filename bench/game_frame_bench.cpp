@@ -3,11 +3,16 @@
 // out: it is measured by render_bench.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "core/journal.h"
 #include "engine/base/log.h"
@@ -127,6 +132,68 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         busyFrames ? static_cast<double>(busyAllocs) / static_cast<double>(busyFrames) : 0;
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+// A freeze chain reaction across a full Endless field: the middle row becomes coloured freeze
+// balls, one is set off, and each blast freezes its neighbours, which sets off the next freeze
+// ball and leaves frozen balls that shatter as the pushes knock them together. Reported: the
+// worst frame of the reaction, and the heap allocations of its frames after the first (the
+// effects come from the pool made before play).
+void BM_FreezeReaction(benchmark::State& state) {
+    using namespace Tundrix_Engine;
+    double worstMs = 0, frames = 0, allocsAfterFirst = 0, firstAllocs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Game game(14);
+        Balls* balls = Balls::i();
+        // The row of balls nearest the middle of the field.
+        float midY = 0;
+        for (const auto& b : balls->AllBalls()) midY += b ? b->Pos().y : 0;
+        midY /= static_cast<float>(std::max<std::size_t>(1, balls->AllBalls().size()));
+        float rowY = 1e9f;
+        for (const auto& b : balls->AllBalls()) {
+            if (b && std::abs(b->Pos().y - midY) < std::abs(rowY - midY)) rowY = b->Pos().y;
+        }
+        std::vector<std::pair<engine::Vec2, BallColor>> row;
+        for (const auto& b : balls->AllBalls()) {
+            if (!b || std::abs(b->Pos().y - rowY) > 0.2f) continue;
+            row.emplace_back(b->Pos() - balls->GetTransform().Position().XY(), b->BallColor());
+            b->ClearJoints();
+            b->Destroy();
+        }
+        game.Step();
+        std::vector<engine::Ref<Ball>> freezers;
+        for (const auto& [pos, color] : row) {
+            if (Ball* f = balls->CreateBall(pos, BallType::FreezeColored, color)) freezers.emplace_back(f);
+        }
+        for (int i = 0; i < 30; ++i) game.Step();
+        state.ResumeTiming();
+        if (!freezers.empty() && freezers.front()) freezers.front()->Kill(0);
+        for (int f = 0; f < 240; ++f) {
+            const long before = allocations.load();
+            const auto t0 = std::chrono::steady_clock::now();
+            game.Step();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count();
+            const long made = allocations.load() - before;
+            worstMs = std::max(worstMs, ms);
+            if (f == 0) {
+                firstAllocs += static_cast<double>(made);
+            } else {
+                allocsAfterFirst += static_cast<double>(made);
+            }
+            frames += 1;
+        }
+        state.PauseTiming();
+        state.counters["freeze balls"] = static_cast<double>(row.size());
+        state.ResumeTiming();
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["worst frame ms"] = worstMs;
+    state.counters["allocs first frame"] = firstAllocs / runs;
+    state.counters["allocs/frame after"] = allocsAfterFirst / std::max(1.0, frames - runs);
+}
+BENCHMARK(BM_FreezeReaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
