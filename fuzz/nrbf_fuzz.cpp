@@ -5,7 +5,7 @@
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_view.h"
 #include "engine/serialization/nrbf_writer.h"
-#include "tests/serialization/game_records.h"
+#include "tests/engine/serialization/game_records.h"
 
 #include <cstdio>
 #include <cstdlib>

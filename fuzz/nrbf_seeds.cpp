@@ -3,7 +3,7 @@
 // allow list accepts them. Usage: nrbf_seeds <directory>
 #include "core/game_files.h"
 #include "engine/serialization/nrbf_writer.h"
-#include "tests/serialization/game_records.h"
+#include "tests/engine/serialization/game_records.h"
 
 #include <cstdio>
 #include <fstream>
