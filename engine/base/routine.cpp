@@ -101,7 +101,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner) {
     Routine::CoHandle h = routine.Release();
     if (!h) return {};
     std::uint32_t i;
-    if (freeHead_ != UINT32_MAX) {
+    if (freeHead_ != kNone) {
         i = freeHead_;
         freeHead_ = slots_[i].nextFree;
     } else {
@@ -110,16 +110,55 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner) {
     }
     Slot& s = slots_[i];
     s = Slot{};
-    s.id = ++lastId_;
+    s.id = (++lastSerial_ << 32) | i;
     s.h = h;
     s.owner = owner;
     s.used = true;
     ++live_;
+    LinkOwner(i);
     h.promise().scheduler = this;
     h.promise().slot = i;
     RoutineHandle handle{s.id};
     Resume(i);  // the first step runs at once
     return handle;
+}
+
+void RoutineScheduler::LinkOwner(std::uint32_t i) {
+    auto [it, fresh] = ownerHeads_.try_emplace(slots_[i].owner, i);
+    if (fresh) return;
+    slots_[i].ownerNext = it->second;
+    slots_[it->second].ownerPrev = i;
+    it->second = i;
+}
+
+void RoutineScheduler::UnlinkOwner(std::uint32_t i) {
+    Slot& s = slots_[i];
+    if (s.ownerPrev != kNone) {
+        slots_[s.ownerPrev].ownerNext = s.ownerNext;
+    } else if (s.ownerNext != kNone) {
+        ownerHeads_[s.owner] = s.ownerNext;
+    } else {
+        ownerHeads_.erase(s.owner);
+    }
+    if (s.ownerNext != kNone) slots_[s.ownerNext].ownerPrev = s.ownerPrev;
+    s.ownerPrev = s.ownerNext = kNone;
+}
+
+void RoutineScheduler::UnlinkWaiter(std::uint32_t i) {
+    Slot& w = slots_[i];
+    if (w.wait != WaitKind::Routine) return;
+    // The routine waited for may be marked stopped and still be running its step: it still
+    // holds the list.
+    const auto t = static_cast<std::uint32_t>(w.waitFor & 0xFFFFFFFFu);
+    if (t >= slots_.size() || !slots_[t].used || slots_[t].id != w.waitFor) return;
+    for (std::uint32_t* link = &slots_[t].waitersHead; *link != kNone;
+         link = &slots_[*link].waitNext) {
+        if (*link == i) {
+            *link = w.waitNext;
+            break;
+        }
+    }
+    w.waitNext = kNone;
 }
 
 void RoutineScheduler::Resume(std::uint32_t i) {
@@ -134,9 +173,14 @@ void RoutineScheduler::Resume(std::uint32_t i) {
 }
 
 void RoutineScheduler::Finish(std::uint32_t i, bool cancelled) {
+    // A routine stopped while it waited for another leaves that one's list of waiters.
+    UnlinkWaiter(i);
+    UnlinkOwner(i);
     Slot& s = slots_[i];
     std::coroutine_handle<> h = s.h;
-    std::uint64_t id = s.id;
+    const std::uint64_t id = s.id;
+    std::uint32_t waiter = s.waitersHead;
+    s.waitersHead = kNone;
     s.used = false;
     s.h = nullptr;
     s.nextFree = freeHead_;
@@ -146,22 +190,40 @@ void RoutineScheduler::Finish(std::uint32_t i, bool cancelled) {
 
     // Wake whoever waited for this routine: at once after a normal end (like returning from a
     // call), at the next routine stage after a stop (the stop may come from deep inside a
-    // destruction).
-    for (std::uint32_t j = 0; j < slots_.size(); ++j) {
-        Slot& w = slots_[j];
-        if (!w.used || w.wait != WaitKind::Routine || w.waitFor != id) continue;
-        if (cancelled || w.running) {
-            w.wait = WaitKind::NextFrame;
-            w.frame = 0;
-        } else {
-            Resume(j);
+    // destruction). The list is taken apart before anyone runs, since a woken routine may
+    // start, stop or wait for others; a routine is almost always awaited by one other.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> more;
+    std::pair<std::uint32_t, std::uint64_t> first{kNone, 0};
+    while (waiter != kNone) {
+        Slot& w = slots_[waiter];
+        const std::uint32_t next = w.waitNext;
+        w.waitNext = kNone;
+        if (w.used && w.wait == WaitKind::Routine && w.waitFor == id) {
+            if (cancelled || w.running) {
+                w.wait = WaitKind::NextFrame;
+                w.frame = 0;
+            } else {
+                w.wait = WaitKind::None;
+                if (first.first == kNone) {
+                    first = {waiter, w.id};
+                } else {
+                    more.emplace_back(waiter, w.id);
+                }
+            }
         }
+        waiter = next;
     }
+    auto wake = [this](std::pair<std::uint32_t, std::uint64_t> w) {
+        // It may have been stopped by a routine woken before it.
+        if (FindSlot(w.second) == w.first && !slots_[w.first].running) Resume(w.first);
+    };
+    if (first.first != kNone) wake(first);
+    for (const auto& w : more) wake(w);
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
     std::uint32_t i = FindSlot(h.id);
-    if (i == UINT32_MAX) return;
+    if (i == kNone) return;
     if (slots_[i].running) {
         slots_[i].cancelled = true;
     } else {
@@ -170,14 +232,24 @@ void RoutineScheduler::Stop(RoutineHandle h) {
 }
 
 void RoutineScheduler::StopOwner(const void* owner) {
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    // Only this owner's routines are visited. A stopped routine's end may change the list (its
+    // frame is destroyed), so the walk starts again from the head after each one; the running
+    // ones (at most the chain of steps now executing) are only marked and stay.
+    auto head = [this, owner] {
+        auto it = ownerHeads_.find(owner);
+        return it == ownerHeads_.end() ? kNone : it->second;
+    };
+    std::uint32_t i = head();
+    while (i != kNone) {
         Slot& s = slots_[i];
-        if (!s.used || s.owner != owner) continue;
         if (s.running) {
             s.cancelled = true;
-        } else {
-            Finish(i, true);
+            i = s.ownerNext;
+            continue;
         }
+        Finish(i, true);
+        i = head();
+        while (i != kNone && slots_[i].running && slots_[i].cancelled) i = slots_[i].ownerNext;
     }
 }
 
@@ -192,14 +264,14 @@ void RoutineScheduler::StopAll() {
     }
 }
 
-bool RoutineScheduler::Running(RoutineHandle h) const { return FindSlot(h.id) != UINT32_MAX; }
+bool RoutineScheduler::Running(RoutineHandle h) const { return FindSlot(h.id) != kNone; }
 
 std::uint32_t RoutineScheduler::FindSlot(std::uint64_t id) const {
-    if (id == 0) return UINT32_MAX;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].used && slots_[i].id == id && !slots_[i].cancelled) return i;
-    }
-    return UINT32_MAX;
+    if (id == 0) return kNone;
+    const auto i = static_cast<std::uint32_t>(id & 0xFFFFFFFFu);
+    if (i >= slots_.size()) return kNone;
+    const Slot& s = slots_[i];
+    return s.used && s.id == id && !s.cancelled ? i : kNone;
 }
 
 void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double seconds) {
@@ -223,10 +295,18 @@ void RoutineScheduler::SetWait(std::uint32_t slot, WaitKind kind, double seconds
 }
 
 void RoutineScheduler::WaitFor(std::uint32_t slot, RoutineHandle target) {
+    const std::uint32_t t = FindSlot(target.id);
     Slot& s = slots_[slot];
     s.wait = WaitKind::Routine;
     s.waitFor = target.id;
     s.frame = time_->frameCount;
+    if (t == kNone) {
+        // Already over: go on at the next routine stage.
+        s.wait = WaitKind::NextFrame;
+        return;
+    }
+    s.waitNext = slots_[t].waitersHead;
+    slots_[t].waitersHead = slot;
 }
 
 void RoutineScheduler::ResumeFrame(const TimeState& time) {

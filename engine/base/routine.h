@@ -19,6 +19,7 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -123,6 +124,10 @@ private:
 };
 inline RoutineEndAwaiter operator co_await(RoutineHandle h) { return RoutineEndAwaiter(h); }
 
+// Every operation on one routine (start, stop, the test of a handle, the end of a routine
+// others wait for) and stopping the routines of one owner cost in proportion to the routines
+// involved, never to all the routines alive: a field of a thousand balls ends its routines one
+// ball at a time without scanning the others'.
 class RoutineScheduler {
 public:
     explicit RoutineScheduler(const TimeState& time) : time_(&time) {}
@@ -148,7 +153,10 @@ public:
     const void* OwnerOf(std::uint32_t slot) const { return slots_[slot].owner; }
 
 private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
     struct Slot {
+        // The low 32 bits are the slot's index, so a handle finds its slot at once; the high
+        // bits count starts, so a reused slot never answers for an old handle.
         std::uint64_t id = 0;
         std::coroutine_handle<> h;
         const void* owner = nullptr;
@@ -157,6 +165,10 @@ private:
         std::uint64_t frame = 0;
         std::uint64_t waitFor = 0;
         std::uint32_t nextFree = 0;
+        // The owner's routines, linked both ways.
+        std::uint32_t ownerPrev = kNone, ownerNext = kNone;
+        // The routines waiting for this one, linked through waitNext.
+        std::uint32_t waitersHead = kNone, waitNext = kNone;
         bool used = false;
         bool running = false;
         bool cancelled = false;
@@ -164,13 +176,19 @@ private:
     void Resume(std::uint32_t i);
     void Finish(std::uint32_t i, bool cancelled);
     std::uint32_t FindSlot(std::uint64_t id) const;
+    void LinkOwner(std::uint32_t i);
+    void UnlinkOwner(std::uint32_t i);
+    // Takes routine `i` off the list of the routine it waits for.
+    void UnlinkWaiter(std::uint32_t i);
 
     const TimeState* time_;
     std::vector<Slot> slots_;
-    std::uint32_t freeHead_ = UINT32_MAX;
-    std::uint64_t lastId_ = 0;
+    std::uint32_t freeHead_ = kNone;
+    std::uint64_t lastSerial_ = 0;
     std::size_t live_ = 0;
     bool inEndOfFramePass_ = false;
+    // Each owner's first routine.
+    std::unordered_map<const void*, std::uint32_t> ownerHeads_;
 };
 
 }  // namespace engine

@@ -221,3 +221,61 @@ TEST_F(RoutineTest, ManyShortRoutinesRecycleFramesAndSlots) {
     EXPECT_EQ(scene.Routines().Count(), 0u);
     EXPECT_EQ(r.log.size(), 5000u);
 }
+
+TEST_F(RoutineTest, AStoppedWaiterLeavesNoTraceOnWhatItWaitedFor) {
+    struct Waiter : Component {
+        std::vector<std::string> log;
+        Routine Wait(RoutineHandle h, std::string name) {
+            co_await h;
+            log.push_back(name);
+        }
+    };
+    auto& w = scene.CreateObject("w").AddComponent<Waiter>();
+    StepFrame(scene);
+    RoutineHandle a = r.StartRoutine(r.Forever());
+    RoutineHandle b = r.StartRoutine(r.Game(0.05));
+    // The first waiter is stopped while it waits; the next one reuses its slot and waits for
+    // another routine: the end of the first one's target must not wake it.
+    RoutineHandle first = w.StartRoutine(w.Wait(a, "first"));
+    w.StopRoutine(first);
+    w.StartRoutine(w.Wait(b, "second"));
+    w.StartRoutine(w.Wait(a, "third"));
+    r.StopRoutine(a);
+    StepFrame(scene);
+    EXPECT_EQ(w.log, std::vector<std::string>{"third"});
+    StepFrames(scene, 3);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"third", "second"}));
+    EXPECT_EQ(scene.Routines().Count(), 0u);
+}
+
+// A field of a thousand balls ends its routines one ball at a time when it is torn down; each
+// owner's stop must cost its own routines, not a walk over everyone's. With a scan of every
+// slot per owner this takes minutes (2 × 10^10 slot visits); indexed, a moment.
+TEST(RoutineScale, StoppingEachOfManyOwnersVisitsOnlyItsOwnRoutines) {
+    TimeState time;
+    RoutineScheduler routines(time);
+    struct Owner : Component {
+        Routine Forever() {
+            for (;;) co_await NextFrame();
+        }
+    };
+    constexpr int kOwners = 200000;
+    std::vector<char> owners(kOwners);
+    Owner body;
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < kOwners; ++i) {
+        handles.push_back(routines.Start(body.Forever(), &owners[static_cast<std::size_t>(i)]));
+    }
+    ASSERT_EQ(routines.Count(), static_cast<std::size_t>(kOwners));
+    for (int i = 0; i < kOwners; i += 2) routines.StopOwner(&owners[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(routines.Count(), static_cast<std::size_t>(kOwners / 2));
+    EXPECT_FALSE(routines.Running(handles[0]));
+    EXPECT_TRUE(routines.Running(handles[1]));
+    // Slots are reused by new routines; the old handles stay dead.
+    RoutineHandle again = routines.Start(body.Forever(), &owners[0]);
+    EXPECT_TRUE(routines.Running(again));
+    EXPECT_FALSE(routines.Running(handles[0]));
+    for (int i = 1; i < kOwners; i += 2) routines.StopOwner(&owners[static_cast<std::size_t>(i)]);
+    routines.StopOwner(&owners[0]);
+    EXPECT_EQ(routines.Count(), 0u);
+}
