@@ -9,7 +9,9 @@
 #include "engine/serialization/nrbf_writer.h"
 #include "field/ball.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Tundrix_Engine {
 
@@ -37,7 +39,56 @@ std::optional<std::string> SafePath(GameMode mode) {
         engine::Debug::LogErrorf("[SaveSystem] no save file for mode %d", static_cast<int>(mode));
         return std::nullopt;
     }
-    return engine::ResolveInside(engine::Application::PersistentDataPath(), FileName(mode));
+    std::optional<std::string> path =
+        engine::ResolveInside(engine::Application::PersistentDataPath(), FileName(mode));
+    // A link is never followed, even one that leads nowhere: writing through it would create
+    // a file wherever it points.
+    if (path && engine::IsSymlink(*path)) {
+        engine::Debug::LogWarningf(
+            "[SaveSystem] %s is a link; the game reads and writes its saves only as plain files",
+            path->c_str());
+        return std::nullopt;
+    }
+    return path;
+}
+
+// A field never holds more balls than this: a campaign level has at most 240 cells, an
+// Endless field is 9 or 10 balls wide, and a field that grows down to the gun is lost. Twice
+// the level grid leaves room for any field the game can reach.
+constexpr std::size_t kMaxFieldBalls = 480;
+// Balls one unit across push each other apart, and joined ones are held about a unit apart by
+// their springs: two centres closer than a ball's radius are balls put on top of each other,
+// which the game cannot make and which would join every ball to every other one.
+constexpr float kMinBallDistance = 0.5f;
+
+// Why `balls` is not a field the game could have made, or empty.
+std::string ImpossibleField(const std::vector<std::optional<BallData>>& balls) {
+    std::vector<std::pair<std::size_t, std::array<float, 2>>> placed;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (balls[i]) placed.emplace_back(i, balls[i]->Pos);
+    }
+    if (placed.size() > kMaxFieldBalls) {
+        return std::to_string(placed.size()) + " balls, more than the " +
+               std::to_string(kMaxFieldBalls) + " a field can hold";
+    }
+    // Sorted by x, only balls within reach along x are compared: a real field costs about
+    // a dozen comparisons a ball.
+    std::sort(placed.begin(), placed.end(),
+              [](const auto& a, const auto& b) { return a.second[0] < b.second[0]; });
+    for (std::size_t a = 0; a < placed.size(); ++a) {
+        for (std::size_t b = a + 1; b < placed.size(); ++b) {
+            const float dx = placed[b].second[0] - placed[a].second[0];
+            if (dx >= kMinBallDistance) break;
+            const float dy = placed[b].second[1] - placed[a].second[1];
+            if (dx * dx + dy * dy < kMinBallDistance * kMinBallDistance) {
+                const std::size_t first = std::min(placed[a].first, placed[b].first);
+                const std::size_t second = std::max(placed[a].first, placed[b].first);
+                return "balls " + std::to_string(first) + " and " + std::to_string(second) +
+                       " lie on top of each other";
+            }
+        }
+    }
+    return {};
 }
 
 nrbf::Result<BallsData> ReadRecord(const nrbf::Graph& g) {
@@ -92,6 +143,8 @@ nrbf::Result<BallsData> ReadRecord(const nrbf::Graph& g) {
         }
         data.Balls.emplace_back(BallData{*kind, *c, {(*xy)[0], (*xy)[1]}, *anchored});
     }
+    // Well formed is not enough: a field the game cannot make could also cost minutes a frame.
+    if (std::string why = ImpossibleField(data.Balls); !why.empty()) return nrbf::Failure{why};
     return data;
 }
 

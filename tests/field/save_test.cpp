@@ -77,6 +77,17 @@ std::vector<std::uint8_t> Build(const RecordShape& shape) {
     return bytes.Ok() ? *bytes : std::vector<std::uint8_t>{};
 }
 
+// `count` plain balls: all on one spot, or one unit apart in rows of twelve.
+BallsData ManyBalls(std::size_t count, bool oneSpot) {
+    BallsData d;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = oneSpot ? 0.0f : static_cast<float>(i % 12) - 5.5f;
+        const float y = oneSpot ? 0.0f : 6.0f - static_cast<float>(i / 12);
+        d.Balls.push_back(BallData{BallType::Simple, BallColor::Red, {x, y}, false});
+    }
+    return d;
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -129,6 +140,13 @@ TEST(SaveRecord, RefusesDamagedAndForeignStreams) {
         {"another record", Build({.rootClass = S(names::kLevelDataType)})},
         {"another library",
          Build({.library = "Other, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null"})},
+        // Well formed, but no game makes them, and restoring them would take minutes a frame.
+        {"more balls than a field holds", SaveSystem::Encode(ManyBalls(481, false))},
+        {"two balls on one spot", [] {
+             BallsData d = ManyBalls(40, false);
+             d.Balls[25]->Pos = {d.Balls[3]->Pos[0] + 0.2f, d.Balls[3]->Pos[1] - 0.3f};
+             return SaveSystem::Encode(d);
+         }()},
     };
     cases[5].bytes.push_back(0);
     for (std::size_t flip = 20; flip < good.size(); flip += 23) {
@@ -381,6 +399,9 @@ TEST_F(SaveWorld, UnusableFilesStartAFreshField) {
         {"no balls", SaveSystem::Encode(empty)},
         {"only empty slots", SaveSystem::Encode(holes)},
         {"kinds this build cannot make", SaveSystem::Encode(unbuildable)},
+        // Each restored ball joins every ball in reach: a thousand on one spot once cost
+        // minutes a frame at every start of the mode.
+        {"a thousand balls on one spot", SaveSystem::Encode(ManyBalls(1000, true))},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -403,6 +424,20 @@ TEST_F(SaveWorld, FilesAreReadOnlyFromTheGamesOwnFolder) {
     engine::LogCapture log;
     EXPECT_FALSE(SaveSystem::LoadBalls(GameMode::Endless).has_value());
     EXPECT_GT(log.Lines(), 0);
+
+    // A link that leads nowhere is refused as well, with a word, and saving does not create
+    // its target.
+    std::filesystem::remove(home + "/balls_Endless");
+    std::filesystem::create_symlink(outside + "/made-by-the-game", home + "/balls_Endless");
+    {
+        engine::LogCapture dangling;
+        EXPECT_FALSE(SaveSystem::LoadBalls(GameMode::Endless).has_value());
+        EXPECT_TRUE(dangling.Contains("link")) << "a dangling link is refused without a word";
+        Make({0, 0}, BallColor::Red);
+        Balls::Mode = GameMode::Endless;
+        field->SaveBalls();
+        EXPECT_FALSE(std::filesystem::exists(outside + "/made-by-the-game"));
+    }
     std::filesystem::remove_all(outside);
 
     // A file far larger than any field is not read at all.
