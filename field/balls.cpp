@@ -13,6 +13,7 @@
 #include "engine/prefs/preferences.h"
 #include "gun/balls_gun.h"
 #include "levels/game_manager.h"
+#include "levels/level.h"
 #include "levels/walls.h"
 
 #include <algorithm>
@@ -405,6 +406,14 @@ void Balls::ResetBalls() {
             StartScoreAt(0);
             if (!CurrLevelProfile) {
                 engine::Debug::LogWarning("[Balls] no level chosen; the first level is played");
+                CurrLevelProfile = FirstLevelProfile();
+            } else if (!CurrLevelProfile->Playable()) {
+                // The screens never offer such a slot; this keeps an empty field from ever
+                // being played should one get here.
+                engine::Debug::LogErrorf(
+                    "[Balls] level %d cannot be played (its file is damaged); the first playable "
+                    "level is played",
+                    CurrLevelProfile->Num);
                 CurrLevelProfile = FirstLevelProfile();
             }
             if (CurrLevelProfile) {

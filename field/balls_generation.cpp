@@ -98,8 +98,7 @@ void Balls::CreateSlider(float y) {
 
 std::shared_ptr<Level> Balls::FirstLevelProfile() {
     Levels* levels = Levels::i();
-    if (!levels || levels->levels.empty()) return nullptr;
-    return levels->levels.front();
+    return levels ? levels->PlayableAfter(0) : nullptr;
 }
 
 // ---------------------------------------------------------------- loading a level
@@ -343,7 +342,8 @@ void Balls::LoadNextRandomLevel() {
 std::shared_ptr<Level> Balls::GetRandomLevelProfile(int maxLevel) {
     LevelsCount = static_cast<int>(tempLevels.size());
     Levels* levels = Levels::i();
-    if (tempLevels.empty() && levels) tempLevels = levels->levels;
+    // Damaged and empty slots keep their numbers in the list but are never dealt.
+    if (tempLevels.empty() && levels) tempLevels = levels->PlayableLevels();
     const int bound = std::min(maxLevel, static_cast<int>(tempLevels.size()));
     const int index = bound > 0 ? engine::Random::Range(0, bound) : 0;
     std::shared_ptr<Level> profile;

@@ -109,6 +109,10 @@ void Level::Clear() {
     Colors.assign(CELLS, BallColor::None);
 }
 
+bool Level::HasBalls() const {
+    return std::any_of(Balls.begin(), Balls.end(), [](BallType t) { return t != BallType::None; });
+}
+
 std::string Level::FileName() const {
     return engine::Application::DataPath() + "/Levels/" + std::to_string(Num);
 }
@@ -142,7 +146,14 @@ bool Level::LoadFromFile() {
     std::optional<std::string> path =
         engine::ResolveInside(engine::Application::DataPath(), "Levels/" + std::to_string(Num));
     if (!path) return false;
-    if (!engine::FileExists(*path)) return false;
+    if (!engine::FileExists(*path)) {
+        // No file is the authoring case (nothing to load); anything else in its place is not
+        // a level.
+        if (engine::EntryExists(*path)) {
+            engine::Debug::LogWarningf("[Level] level %d: %s is not a file", Num, path->c_str());
+        }
+        return false;
+    }
     std::optional<std::vector<std::uint8_t>> bytes =
         engine::ReadFile(*path, names::FileLimits().maxInputBytes);
     if (!bytes) {
@@ -271,18 +282,23 @@ int Levels::LoadAll() {
     constexpr int kMaxLevels = GameData::LEVEL_PACKS * GameData::PACK_LEVELS;
     levels.clear();
     int loaded = 0;
+    const std::string folder = engine::Application::DataPath() + "/Levels/";
     for (int num = 1; num <= kMaxLevels; ++num) {
+        // Whatever stands at the number (a folder, a FIFO, a dangling link) is a slot of the
+        // campaign; only a number with nothing in its place ends it.
+        if (!engine::EntryExists(folder + std::to_string(num))) break;
         auto level = std::make_shared<Level>();
         level->Num = num;
-        std::optional<std::string> path =
-            engine::ResolveInside(engine::Application::DataPath(), "Levels/" + std::to_string(num));
-        if (!path || !engine::FileExists(*path)) break;
         if (level->LoadFromFile()) {
             ++loaded;
         } else {
-            // LoadFromFile said why; the slot stays so that the numbers after it still match
-            // their files.
-            engine::Debug::LogWarningf("[Levels] level %d is left empty", num);
+            // LoadFromFile said why when it could; the slot stays so that the numbers after it
+            // still match their files, and it is never played.
+            level->Damaged = true;
+            engine::Debug::LogWarningf(
+                "[Levels] level %d is damaged or not a level file: its slot is kept empty and "
+                "never played",
+                num);
         }
         levels.push_back(std::move(level));
     }
@@ -291,6 +307,35 @@ int Levels::LoadAll() {
                                    engine::Application::DataPath().c_str());
     }
     return loaded;
+}
+
+std::shared_ptr<Level> Levels::PlayableAfter(int levelNum) const {
+    for (const std::shared_ptr<Level>& level : levels) {
+        if (level && level->Num > levelNum && level->Playable()) return level;
+    }
+    return nullptr;
+}
+
+std::string Levels::WhyNotPlayable(int levelNum) const {
+    const int count = static_cast<int>(levels.size());
+    if (levelNum < 1 || levelNum > count) {
+        return "there is no level " + std::to_string(levelNum) + ": the campaign has " +
+               std::to_string(count) + (count == 1 ? " level" : " levels");
+    }
+    const std::shared_ptr<Level>& level = levels[static_cast<std::size_t>(levelNum - 1)];
+    if (!level || level->Damaged) {
+        return "level " + std::to_string(levelNum) + "'s file is damaged or not a level file";
+    }
+    if (!level->HasBalls()) return "level " + std::to_string(levelNum) + " holds no balls";
+    return {};
+}
+
+std::vector<std::shared_ptr<Level>> Levels::PlayableLevels() const {
+    std::vector<std::shared_ptr<Level>> out;
+    for (const std::shared_ptr<Level>& level : levels) {
+        if (level && level->Playable()) out.push_back(level);
+    }
+    return out;
 }
 
 }  // namespace Tundrix_Engine

@@ -37,6 +37,15 @@ class Level {
     bool Shifted = false;
     bool AntimagnetFloof = false;
     Tundrix_Engine::ColorGrouping ColorGrouping = Tundrix_Engine::ColorGrouping::None;
+    // Its level file was damaged or is not a file (a folder, a FIFO, a link leading nowhere or
+    // outside the data folder): the slot keeps the numbering of the levels after it and is
+    // never played. Not part of the file record.
+    bool Damaged = false;
+
+    // Whether the profile can be played: it is not a Damaged slot.
+    bool Playable() const { return !Damaged; }
+    // Whether any cell holds a ball.
+    bool HasBalls() const;
 
     // The kind in column `col` (0..11), row `row` (0..19, 0 at the top); None, with a log
     // line, for a cell outside the grid.
@@ -93,10 +102,20 @@ class Levels : public Singleton<Levels> {
 
     // Whether `t` is one of coloredBallTypes.
     bool IsColored(BallType t) const;
-    // Reads "{data folder}/Levels/1", "/2", ... until the first missing number; damaged files
-    // are skipped with a log line (their slot keeps an empty profile so numbering holds).
-    // Returns the number of profiles loaded.
+    // Reads "{data folder}/Levels/1", "/2", ... until the first number with nothing in its
+    // place. A damaged file, or anything else standing there (a folder, a FIFO, a link that
+    // leads nowhere or outside the data folder), is logged and keeps its slot as an empty
+    // profile marked Damaged, so the numbers after it still match their files. Returns the
+    // number of profiles loaded.
     int LoadAll();
+    // The first playable profile numbered above `levelNum` (0 gives the first playable level),
+    // or none: damaged slots are passed over, never played.
+    std::shared_ptr<Level> PlayableAfter(int levelNum) const;
+    // The profiles that can be played, in order (the deck Adventure mode draws from).
+    std::vector<std::shared_ptr<Level>> PlayableLevels() const;
+    // Empty when campaign level `levelNum` can be played; otherwise why not, in words for a
+    // person (past the campaign, a damaged slot, an empty level).
+    std::string WhyNotPlayable(int levelNum) const;
 
   protected:
     // Before the first frame, a list the scene left empty is filled with LoadAll, so the

@@ -88,13 +88,12 @@ int MovesLeft() {
     return gun ? gun->Moves() : 0;
 }
 
-// The campaign level after the one numbered `levelNum` (the list's entry at that number), or
-// none at the end of the list.
+// The campaign level after the one numbered `levelNum` (the list's entry at that number; a
+// damaged slot is passed over, never played), or none at the end of the list.
 std::shared_ptr<Level> LevelAfter(int levelNum) {
     Levels* levels = Levels::i();
     if (!levels || levelNum < 0) return nullptr;
-    const auto index = static_cast<std::size_t>(levelNum);
-    return index < levels->levels.size() ? levels->levels[index] : nullptr;
+    return levels->PlayableAfter(levelNum);
 }
 
 int LevelsCount() {

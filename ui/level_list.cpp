@@ -31,11 +31,6 @@ constexpr std::int64_t kPressVibration = 40;
 constexpr float kPressScale = 0.9f;
 constexpr float kPressSeconds = 0.1f;
 
-bool HasBalls(const Level& level) {
-    return std::any_of(level.Balls.begin(), level.Balls.end(),
-                       [](BallType t) { return t != BallType::None; });
-}
-
 bool UnlockAllLevels() {
     GameManager* gm = GameManager::i();
     return gm && gm->UnlockLevels;
@@ -86,7 +81,7 @@ void LevelButton::Init(int levelNum) {
         level = levels->levels[static_cast<std::size_t>(levelNum - 1)];
     }
     // A damaged level file leaves an empty profile in its slot; there is nothing to play.
-    hasBalls_ = level && HasBalls(*level);
+    hasBalls_ = level && level->Playable() && level->HasBalls();
 
     unlocked = GameData::MaxLevel() >= levelNum || UnlockAllLevels();
     engine::SceneObject* lock = ChildNamed(Object(), "Lock");

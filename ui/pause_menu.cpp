@@ -108,8 +108,12 @@ void PauseMenu::NextLevelPressed() {
         engine::Debug::Logf("[PauseMenu] level %d is the last one", num);
         return;
     }
-    std::shared_ptr<Level> next = levels->levels[static_cast<std::size_t>(num)];
-    if (!next) return;
+    // A damaged slot keeps its number but is never played: the next playable one is.
+    std::shared_ptr<Level> next = levels->PlayableAfter(num);
+    if (!next) {
+        engine::Debug::Logf("[PauseMenu] no playable level after %d", num);
+        return;
+    }
     balls->CurrLevelProfile = std::move(next);
     // The play screen loads only a field that is not in play.
     Balls::Playing = false;

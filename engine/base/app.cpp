@@ -370,6 +370,32 @@ bool AtomicWriteFile(const std::string& path, std::string_view text) {
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+int RemoveStaleTemporaryFiles(const std::string& folder) {
+    // The name AtomicWriteFile gives: the file's own name, ".tmp-" and mkostemp's six
+    // characters.
+    static constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kRandom = 6;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    int removed = 0;
+    for (const fs::directory_entry& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() <= kMark.size() + kRandom) continue;
+        const std::size_t at = name.size() - kRandom - kMark.size();
+        if (name.compare(at, kMark.size(), kMark) != 0) continue;
+        std::error_code kind;
+        const fs::file_status st = entry.symlink_status(kind);
+        if (kind || !(fs::is_regular_file(st) || fs::is_symlink(st))) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    if (removed > 0) {
+        Debug::Logf("removed %d temporary file%s left in \"%s\" by interrupted saves", removed,
+                    removed == 1 ? "" : "s", folder.c_str());
+    }
+    return removed;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::size_t maxBytes) {
     // Non-blocking so that a FIFO in the way cannot hang the game; regular files ignore it.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -426,6 +452,16 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsSymlink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool DirectoryExists(const std::string& path) {

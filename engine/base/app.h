@@ -179,6 +179,11 @@ class Application {
 bool AtomicWriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
 bool AtomicWriteFile(const std::string& path, std::string_view text);
 
+// Removes the temporary files that AtomicWriteFile left in `folder` when its process was killed
+// mid-write ("<name>.tmp-XXXXXX"); nothing else is touched and links are removed, never
+// followed. Run at start-up, before anything is written. Returns how many went; logs it.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
 // The whole content of a regular file of at most `maxBytes` bytes. Larger files, folders and
 // special files are refused with a log line; a missing file gives std::nullopt silently (the
 // caller decides whether that is an error).
@@ -186,6 +191,11 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::
 
 // Whether `path` names an existing regular file (a symlink to one counts).
 bool FileExists(const std::string& path);
+// Whether anything at all is at `path` itself: a file, a folder, a FIFO, or a symlink, even one
+// that leads nowhere (it is not followed).
+bool EntryExists(const std::string& path);
+// Whether `path` itself is a symlink (dangling or not).
+bool IsSymlink(const std::string& path);
 // Whether `path` names an existing folder.
 bool DirectoryExists(const std::string& path);
 // Creates `path` and its missing parents. True when the folder exists afterwards; a failure is

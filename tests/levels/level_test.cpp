@@ -11,6 +11,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace Tundrix_Engine {
 namespace {
@@ -264,19 +265,63 @@ TEST_F(LevelsLoadAll, ReadsNumberedFilesUntilTheFirstGap) {
     }
 }
 
-TEST_F(LevelsLoadAll, ADamagedFileKeepsItsSlotEmpty) {
-    DataFolder data;
-    for (int n : {1, 2, 3}) ASSERT_TRUE(SampleLevel(n).SaveToFile());
-    WriteBytes(data.LevelsDir() + "/2", {0, 1, 0, 0, 0});
-    Levels* levels = Levels::i();
-    engine::LogCapture log;
-    EXPECT_EQ(levels->LoadAll(), 2);
-    ASSERT_EQ(levels->levels.size(), 3u);
-    EXPECT_TRUE(log.Contains("level 2"));
-    const Level& empty = *levels->levels[1];
-    EXPECT_EQ(empty.Num, 2);
-    EXPECT_EQ(empty.Balls, std::vector<BallType>(240, BallType::None));
-    ExpectSameStoredValues(*levels->levels[2], SampleLevel(3));
+TEST_F(LevelsLoadAll, AnUnusableSlotIsLoggedKeepsItsNumberAndIsNeverPlayed) {
+    // Whatever stands in place of level 2: damaged bytes, a folder, a FIFO, a link that leads
+    // nowhere, a link to a level outside the data folder.
+    const TempDir outside;
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& at, const std::string& outside);
+    };
+    const Case cases[] = {
+        {"damaged bytes", [](const std::string& at, const std::string&) {
+             WriteBytes(at, {0, 1, 0, 0, 0});
+         }},
+        {"a folder", [](const std::string& at, const std::string&) {
+             std::filesystem::create_directory(at);
+         }},
+        {"a FIFO", [](const std::string& at, const std::string&) {
+             ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+         }},
+        {"a dangling link", [](const std::string& at, const std::string& elsewhere) {
+             std::filesystem::create_symlink(elsewhere + "/nothing", at);
+         }},
+        {"a link out of the data folder", [](const std::string& at, const std::string& elsewhere) {
+             std::filesystem::copy_file(at + "-good", elsewhere + "/2");
+             std::filesystem::create_symlink(elsewhere + "/2", at);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DataFolder data;
+        for (int n : {1, 2, 3, 4}) ASSERT_TRUE(SampleLevel(n).SaveToFile());
+        const std::string slot = data.LevelsDir() + "/2";
+        std::filesystem::rename(slot, slot + "-good");
+        k.make(slot, outside.Path());
+        Levels* levels = Levels::i();
+        engine::LogCapture log;
+        EXPECT_EQ(levels->LoadAll(), 3);
+        // The campaign goes on past the slot, and the slot keeps its number.
+        ASSERT_EQ(levels->levels.size(), 4u);
+        EXPECT_TRUE(log.Contains("level 2")) << "an unusable slot is skipped without a word";
+        const Level& slot2 = *levels->levels[1];
+        EXPECT_EQ(slot2.Num, 2);
+        EXPECT_TRUE(slot2.Damaged);
+        EXPECT_FALSE(slot2.Playable());
+        EXPECT_EQ(slot2.Balls, std::vector<BallType>(240, BallType::None));
+        ExpectSameStoredValues(*levels->levels[2], SampleLevel(3));
+        // Never played: the level after 1 is 3, the deck holds 1, 3 and 4, and a run asked to
+        // play it hears why not.
+        ASSERT_NE(levels->PlayableAfter(1), nullptr);
+        EXPECT_EQ(levels->PlayableAfter(1)->Num, 3);
+        std::vector<int> deck;
+        for (const auto& level : levels->PlayableLevels()) deck.push_back(level->Num);
+        EXPECT_EQ(deck, (std::vector<int>{1, 3, 4}));
+        EXPECT_NE(levels->WhyNotPlayable(2).find("damaged"), std::string::npos);
+        EXPECT_EQ(levels->WhyNotPlayable(3), "");
+        EXPECT_NE(levels->WhyNotPlayable(5).find("4 levels"), std::string::npos);
+        std::filesystem::remove_all(outside.Path() + "/2");
+    }
 }
 
 TEST_F(LevelsLoadAll, ReplacesWhatTheListHeld) {
