@@ -1,13 +1,16 @@
-// tundrix: the game in a window (or offscreen when there is no display).
+// tundrix: the game in a window. Without a display it says why and ends: drawing offscreen is
+// for the headless runner and the tests, not for a player who would see nothing.
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/runtime/engine.h"
+#include "engine/runtime/quit_signals.h"
 #include "scene/game_scene.h"
 #include "ui/daily_bonus.h"
 #include "ui/main_menu.h"
 #include "ui/ui_manager.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -66,17 +69,30 @@ class StartScreenClock : public engine::Component {
 
 int main() {
     const Clock::time_point launched = Clock::now();
-    // The art is painted on background workers; they start before the window and the sound
-    // device open, which take a while of their own.
-    const scene::SceneOptions options;
-    auto art = std::make_unique<art::Catalog>(options.art);
-    engine::Engine engine(engine::EngineConfig{});
-    scene::GameScene game(engine, options, std::move(art));
-    auto& clock =
-        engine.GetScene().CreateObject("StartScreenClock").AddComponent<StartScreenClock>();
-    clock.launched = launched;
-    clock.art = &game.Art();
-    engine.RunFrame();
-    game.AfterFirstFrame();
-    return engine.Run();
+    engine::QuitOnSignals();
+    int status = 0;
+    {
+        // The art is painted on background workers; they start before the window and the
+        // sound device open, which take a while of their own.
+        const scene::SceneOptions options;
+        auto art = std::make_unique<art::Catalog>(options.art);
+        engine::Engine engine(engine::EngineConfig{});
+        if (!engine.WindowProblem().empty()) {
+            std::fprintf(stderr,
+                         "tundrix: no window can be opened (%s). The game needs a graphical "
+                         "session: run it from a desktop, or set DISPLAY or WAYLAND_DISPLAY.\n",
+                         engine.WindowProblem().c_str());
+            return 1;
+        }
+        scene::GameScene game(engine, options, std::move(art));
+        auto& clock =
+            engine.GetScene().CreateObject("StartScreenClock").AddComponent<StartScreenClock>();
+        clock.launched = launched;
+        clock.art = &game.Art();
+        engine.RunFrame();
+        game.AfterFirstFrame();
+        status = engine.Run();
+    }
+    // Closed by a signal: report it the way a shell reports a process the signal killed.
+    return engine::ExitStatusAfterSignals(status);
 }

@@ -429,12 +429,16 @@ void GameScene::AfterFirstFrame() {
     if (options_.mode == GameMode::Levels) {
         Levels* levels = Levels::i();
         if (levels && levels->levels.empty()) levels->LoadAll();
-        const int index = options_.level - 1;
-        if (levels && index >= 0 && index < static_cast<int>(levels->levels.size())) {
-            balls->CurrLevelProfile = levels->levels[static_cast<std::size_t>(index)];
+        const std::string why = levels ? levels->WhyNotPlayable(options_.level) : "no levels";
+        if (why.empty()) {
+            balls->CurrLevelProfile = levels->levels[static_cast<std::size_t>(options_.level - 1)];
         } else {
-            engine::Debug::LogWarningf("no campaign level %d; playing the first", options_.level);
-            if (levels && !levels->levels.empty()) balls->CurrLevelProfile = levels->levels[0];
+            // The runner refuses such a level before it gets here; anything else that starts
+            // the scene this way gets the first playable level, and says so.
+            engine::Debug::LogWarningf("campaign level %d cannot be played (%s); playing the "
+                                       "first playable one",
+                                       options_.level, why.c_str());
+            balls->CurrLevelProfile = levels ? levels->PlayableAfter(0) : nullptr;
         }
     }
     if (GameplayMenu* play = ui->Gameplay.Get()) play->Show();

@@ -87,6 +87,7 @@ struct Renderer::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;
     bool headless = true;
+    std::string windowProblem;
     bool software = true;
     bool videoInit = false;
     bool ttfInit = false;
@@ -140,12 +141,14 @@ struct Renderer::Impl {
 
 bool Renderer::Impl::CreateWindowed() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        windowProblem = std::string("no video: ") + SDL_GetError();
         Debug::LogWarningf("Renderer: no video (%s); drawing offscreen", SDL_GetError());
         return false;
     }
     videoInit = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        windowProblem = std::string("the video driver '") + driver + "' has no display";
         Debug::Logf("Renderer: video driver '%s' has no display; drawing offscreen", driver);
         return false;
     }
@@ -154,6 +157,7 @@ bool Renderer::Impl::CreateWindowed() {
     window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
     if (!window) {
+        windowProblem = std::string("cannot open a window: ") + SDL_GetError();
         Debug::LogWarningf("Renderer: cannot open a window (%s); drawing offscreen",
                            SDL_GetError());
         return false;
@@ -169,6 +173,7 @@ bool Renderer::Impl::CreateWindowed() {
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
+        windowProblem = std::string("no renderer for the window: ") + SDL_GetError();
         Debug::LogWarningf("Renderer: no window renderer (%s); drawing offscreen", SDL_GetError());
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -266,6 +271,10 @@ std::uint64_t Renderer::Id() const {
 }
 bool Renderer::Headless() const {
     return impl_->headless;
+}
+
+const std::string& Renderer::WindowProblem() const {
+    return impl_->windowProblem;
 }
 const char* Renderer::BackendName() const {
     return impl_->backendName.c_str();

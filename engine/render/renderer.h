@@ -124,6 +124,9 @@ class Renderer {
 
     // True when drawing into the offscreen surface.
     bool Headless() const;
+    // Why a window was asked for and could not be opened, in words; empty when a window is
+    // open or none was asked for.
+    const std::string& WindowProblem() const;
     // Name of the SDL renderer in use ("software", "opengl", ...), or "none" if creation failed.
     const char* BackendName() const;
     bool Software() const;

@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/quit_signals.h"
 
 namespace engine {
 namespace {
@@ -28,10 +29,14 @@ double Seconds() {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool DisplayAvailable() {
+// Why no window can be opened here, or empty when a display may be there.
+std::string NoDisplay() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::string_view(driver) == "dummy") return false;
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (driver && std::string_view(driver) == "dummy") return "SDL_VIDEODRIVER is 'dummy'";
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x && *x) || (wayland && *wayland)) return {};
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 }  // namespace
@@ -50,6 +55,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
             std::chrono::steady_clock::now().time_since_epoch().count()));
     }
 
+    // Saves interrupted by a kill leave their temporary files behind; this is the first moment
+    // nothing of ours is writing.
+    RemoveStaleTemporaryFiles(Application::PersistentDataPath());
     if (config_.memoryPreferences) {
         prefs_ = std::make_unique<Preferences>();
     } else {
@@ -60,12 +68,16 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     audio_ = std::make_unique<AudioSystem>(audio);
 
     RendererConfig rc;
-    rc.headless = config_.headless || !DisplayAvailable();
+    const std::string noDisplay = config_.headless ? std::string() : NoDisplay();
+    rc.headless = config_.headless || !noDisplay.empty();
     rc.width = config_.width;
     rc.height = config_.height;
     rc.title = config_.title;
     rc.vsync = config_.vsync;
     renderer_ = std::make_unique<Renderer>(rc);
+    if (!config_.headless) {
+        windowProblem_ = !noDisplay.empty() ? noDisplay : renderer_->WindowProblem();
+    }
 
     input_ = std::make_unique<Input>(config_.tiltSensor);
     input_->SetScreenMapper([this](float x, float y) {
@@ -148,7 +160,9 @@ void Engine::RunFrame() {
 
 void Engine::Draw() { renderer_->Draw(*scene_); }
 
-bool Engine::QuitRequested() const { return quit_ || Application::QuitRequested(); }
+bool Engine::QuitRequested() const {
+    return quit_ || Application::QuitRequested() || QuitSignal() != 0;
+}
 
 int Engine::Run() {
     while (!QuitRequested()) {

@@ -68,14 +68,18 @@ public:
     AudioSystem& Audio() { return *audio_; }
     Preferences& Prefs() { return *prefs_; }
     const EngineConfig& Config() const { return config_; }
+    // Why a window was asked for (headless off) and none could be opened: drawing then goes
+    // offscreen, where nobody sees it. Empty when a window is open or headless was asked for.
+    const std::string& WindowProblem() const { return windowProblem_; }
 
     // Runs one frame. With a fixed frame time it lasts exactly that; otherwise the real time
     // since the previous frame.
     void RunFrame();
     // Draws the current state now (for a screenshot after frames that were not drawn).
     void Draw();
-    // Runs frames until the window is closed or the game asks to quit; paces frames to the
-    // renderer's target frame rate when vertical sync does not. Returns the exit status.
+    // Runs frames until the window is closed, the game asks to quit or a quit signal came
+    // (QuitOnSignals); paces frames to the renderer's target frame rate when vertical sync
+    // does not. Returns the exit status.
     int Run();
     bool QuitRequested() const;
     const FrameStats& LastFrame() const { return stats_; }
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<Scene> scene_;  // last: destroyed first, while every module still exists
     double lastFrameStart_ = -1;
     bool quit_ = false;
+    std::string windowProblem_;
     FrameStats stats_;
 };
 

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/base/app.h"
@@ -12,6 +20,8 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/renderer.h"
+#include "engine/runtime/quit_signals.h"
 
 using namespace engine;
 
@@ -144,4 +154,84 @@ TEST(EngineFolders, GivenFoldersLastAsLongAsTheEngine) {
     }
     EXPECT_EQ(Application::PersistentDataPath(), defaultHome);
     EXPECT_EQ(Application::DataPath(), defaultData);
+}
+
+// Without a display a game that asked for a window would draw offscreen where nobody sees it:
+// the engine says why, so the game can tell the player and end.
+TEST(EngineWindow, AWindowAskedForWithoutADisplaySaysWhy) {
+    EngineConfig c = Headless();
+    c.headless = false;  // the tests run with SDL's dummy video driver
+    Engine engine(c);
+    EXPECT_TRUE(engine.GetRenderer().Headless());
+    EXPECT_NE(engine.WindowProblem(), "");
+}
+
+TEST(EngineWindow, HeadlessOnPurposeIsNoProblem) {
+    Engine engine(Headless());
+    EXPECT_EQ(engine.WindowProblem(), "");
+}
+
+// A component whose frame never ends: a stall, or a field that costs minutes a frame.
+class Stall : public Component {
+public:
+    void Update() override { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+};
+
+// SIGTERM asks the frame loop to end after the frame, as closing the window does; the
+// program then reports the signal as its status.
+TEST(QuitSignals, SigtermEndsTheFrameLoopAfterTheFrame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QuitOnSignals(30);
+            Engine engine(Headless());
+            ::kill(::getpid(), SIGTERM);
+            const int status = engine.Run();
+            std::fprintf(stderr, "loop ended: %d\n", status);
+            std::exit(ExitStatusAfterSignals(status) == 128 + SIGTERM ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "loop ended: 0");
+}
+
+// A frame that does not come back cannot keep the game alive: after the grace the process
+// ends, killed by the signal it was sent.
+TEST(QuitSignals, SigtermEndsTheGameEvenDuringALongFrame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QuitOnSignals(0.5);
+            Engine engine(Headless());
+            engine.GetScene().CreateObject("stall").AddComponent<Stall>();
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                ::kill(::getpid(), SIGTERM);
+            }).detach();
+            engine.Run();
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+// A save killed between writing its temporary file and renaming it leaves the temporary
+// behind; every kill added one more. The next start clears them and touches nothing else.
+TEST(EngineFolders, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    char pattern[] = "/tmp/tundrix-engine-home-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const std::vector<std::string> stale = {"balls_Endless.tmp-a1B2c3", "balls_Adventure.tmp-ZZZZZZ",
+                                            "notes.txt.tmp-000000"};
+    const std::vector<std::string> kept = {"balls_Endless", "settings.ini", "balls_Endless.tmp-abc",
+                                           "x.tmp-1234567", "tmp-abcdef"};
+    for (const std::string& name : stale) std::ofstream(home + "/" + name) << "half a save";
+    for (const std::string& name : kept) std::ofstream(home + "/" + name) << "mine";
+    std::filesystem::create_directory(home + "/folder.tmp-qwerty");
+    {
+        EngineConfig c = Headless();
+        c.persistentDataPath = home;
+        Engine engine(c);
+    }
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(home + "/" + name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(home + "/" + name)) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/folder.tmp-qwerty"));
+    std::filesystem::remove_all(home);
 }

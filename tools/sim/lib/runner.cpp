@@ -254,6 +254,19 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
     // Before the scene, so every label is made in the language asked for.
     if (options.language != 0) Tundrix_Engine::GameData::SetLanguage(options.language);
     scene::GameScene game(engine, sceneOptions);
+    if (options.mode == StartMode::Levels) {
+        // A level that cannot be played would silently turn into another one or an empty
+        // field, and whatever the run measures would be about the wrong game.
+        Tundrix_Engine::Levels* levels = Tundrix_Engine::Levels::i();
+        if (levels && levels->levels.empty()) levels->LoadAll();
+        const std::string why =
+            levels ? levels->WhyNotPlayable(options.level) : std::string("no level list");
+        if (!why.empty()) {
+            std::fprintf(stderr, "tundrix-sim: --level %d cannot be played: %s\n", options.level,
+                         why.c_str());
+            return 2;
+        }
+    }
     if (options.colorBlind)
         Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
 
