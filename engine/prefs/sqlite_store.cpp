@@ -15,7 +15,10 @@ namespace engine {
 namespace {
 
 constexpr const char* kMemoryPath = ":memory:";
-constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+// Never through a link: SQLite then refuses a link in place of the file, even one that leads
+// nowhere, so the game cannot read, write or create a file outside its folder.
+constexpr int kOpenFlags =
+    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
 
 // Runs one statement that returns at most a single text row (the pragmas); `firstRow` gets
 // it.
@@ -85,6 +88,20 @@ void SqliteStore::Open() {
     }
     const std::string parent = std::filesystem::path(path_).parent_path().string();
     if (!parent.empty()) CreateDirectories(parent);  // logs its own failure
+    if (IsSymlink(path_)) {
+        // Refused as the saves and level files are; the flag above would refuse it too, but
+        // with a reason nobody could read.
+        OpenInMemory(std::string(FileExists(path_) ? "it is a link to another file"
+                                                   : "it is a link that leads nowhere") +
+                     "; stores are kept only as plain files in the game's folder");
+        return;
+    }
+    // SQLite takes an empty file for a new database: whatever the store held is gone, which
+    // deserves a word even though nothing is left to move aside.
+    std::error_code sizeError;
+    if (FileExists(path_) && std::filesystem::file_size(path_, sizeError) == 0 && !sizeError) {
+        Debug::LogWarningf("%s: \"%s\" was empty; %s", texts_.name, path_.c_str(), texts_.fresh);
+    }
     std::string reason;
     switch (TryOpen(path_.c_str(), reason)) {
         case SqliteOpen::Ok:
@@ -156,7 +173,8 @@ bool SqliteStore::CopyStoredValues() {
         const std::string uri = "file:" + EscapeForUri(path_) + query;
         sqlite3* source = nullptr;
         int rc =
-            sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            sqlite3_open_v2(uri.c_str(), &source,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
         std::string check;
         if (rc == SQLITE_OK) rc = RunOnce(source, "PRAGMA quick_check(1)", &check);
         if (rc == SQLITE_ROW && check == "ok") {
@@ -175,7 +193,8 @@ void SqliteStore::OpenInMemory(const std::string& reason) {
     inMemory_ = true;
     bool loaded = false;
     std::string why;
-    if (startFromStoredValues_ && !reason.empty() && FileExists(path_)) {
+    // What a link leads to is not ours: it is not read either.
+    if (startFromStoredValues_ && !reason.empty() && FileExists(path_) && !IsSymlink(path_)) {
         loaded = sqlite3_open_v2(kMemoryPath, &db_, kOpenFlags, nullptr) == SQLITE_OK &&
                  CopyStoredValues() && Check(true, why) == SqliteOpen::Ok;
         if (!loaded) Close();

@@ -420,5 +420,43 @@ TEST_F(LeaderboardFileTest, AFolderThatCannotBeMadeKeepsTheBoardsInMemory) {
     EXPECT_TRUE(store.Report("board", me, 5, At(10, 10)));
 }
 
+// A link in place of leaderboards.db is refused with a word; the boards stay in memory and
+// nothing outside the folder is read, written or created.
+TEST_F(LeaderboardFileTest, ALinkInPlaceOfTheFileIsNeitherFollowedNorCreated) {
+    fs::create_directories(dir_ / "sub");
+    fs::create_directories(dir_ / "outside");
+    const std::string target = (dir_ / "outside" / "boards.db").string();
+    std::string me;
+    {
+        LeaderboardStore elsewhere(target);
+        me = elsewhere.LocalPlayerId("Me");
+        ASSERT_TRUE(elsewhere.Report("board", me, 500, At(10, 10)));
+    }
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes(target);
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link that leads nowhere" : "a link to a database elsewhere");
+        const fs::path linkTo =
+            dangling ? dir_ / "outside" / "made-by-the-game.db" : fs::path(target);
+        fs::remove(path_);
+        fs::create_symlink(linkTo, path_);
+        engine::LogCapture log;
+        {
+            LeaderboardStore store(path_);
+            EXPECT_TRUE(store.InMemory());
+            ScoreQuery q;
+            q.leaderboardId = "board";
+            EXPECT_FALSE(store.Query(q, me, At(10, 11)).playerEntry) << "the linked file was read";
+            EXPECT_TRUE(store.Report("board", store.LocalPlayerId("Me"), 7, At(10, 12)));
+        }
+        EXPECT_TRUE(log.Contains("link")) << log.Text();
+        EXPECT_FALSE(fs::exists(dir_ / "outside" / "made-by-the-game.db"));
+        EXPECT_EQ(bytes(target), before) << "the linked file was written";
+    }
+}
+
 }  // namespace
 }  // namespace engine::platform

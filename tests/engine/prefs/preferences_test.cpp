@@ -500,6 +500,49 @@ TEST_F(PreferencesTest, ReadOnlyFolder) {
     EXPECT_EQ(back.GetInt("coins"), 8);  // the change in memory never reached the file
 }
 
+// A link in place of prefs.db would let the game read and write a file outside its folder,
+// or create one wherever a dangling link points. The store refuses it, says so, and keeps
+// the settings in memory; the file the link leads to is neither read nor changed.
+TEST_F(PreferencesTest, ALinkInPlaceOfTheFileIsNeitherFollowedNorCreated) {
+    TempDir outside;
+    const std::string target = outside / "elsewhere.db";
+    {
+        Preferences elsewhere(target);
+        elsewhere.SetInt("best", 900);
+    }
+    const std::string before = Slurp(target);
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "a link that leads nowhere" : "a link to a database elsewhere");
+        const std::string linkTo = dangling ? outside / "made-by-the-game.db" : target;
+        fs::remove(dir / "prefs.db");
+        fs::create_symlink(linkTo, dir / "prefs.db");
+        LogCapture log;
+        {
+            Preferences p(dir / "prefs.db");
+            EXPECT_TRUE(p.InMemory());
+            EXPECT_EQ(p.GetInt("best", 0), 0) << "the linked file was read";
+            p.SetInt("best", 5);
+            EXPECT_EQ(p.GetInt("best", 0), 5);
+        }
+        EXPECT_TRUE(log.Contains("link")) << log.Text();
+        EXPECT_TRUE(fs::is_symlink(dir / "prefs.db"));
+        EXPECT_FALSE(fs::exists(outside / "made-by-the-game.db"));
+        EXPECT_FALSE(fs::exists(outside / "made-by-the-game.db-wal"));
+        EXPECT_EQ(Slurp(target), before) << "the linked file was written";
+    }
+}
+
+// SQLite takes an empty file for a new database: the settings are gone, and the log says so.
+TEST_F(PreferencesTest, AnEmptyFileIsReplacedWithAWord) {
+    std::ofstream(dir / "prefs.db").close();
+    LogCapture log;
+    Preferences p(dir / "prefs.db");
+    EXPECT_FALSE(p.InMemory());
+    EXPECT_TRUE(log.Contains("empty")) << log.Text();
+    p.SetInt("k", 1);
+    EXPECT_EQ(p.GetInt("k", 0), 1);
+}
+
 TEST(Preferences, InMemoryStore) {
     Preferences p;
     EXPECT_TRUE(p.InMemory());
