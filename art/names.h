@@ -235,77 +235,7 @@ inline constexpr std::string_view kIconFreeze = "icon_freeze";
 
 }  // namespace sprite
 
-// The sprite of each ball kind as its template shows it (the colour-blind style swaps in the
-// figure sprites for the kinds that use them).
-constexpr std::string_view BallSpriteName(Tundrix_Engine::BallType type) {
-    using T = Tundrix_Engine::BallType;
-    switch (type) {
-        case T::None:
-        case T::Simple:
-            return sprite::kBall;
-        case T::Freeze:
-            return sprite::kBallFreeze;
-        case T::Hammer:
-            return sprite::kBallHammer;
-        case T::Bomb:
-            return sprite::kBallBomb;
-        case T::Lightning:
-            return sprite::kBallLightning;
-        case T::Rocket:
-            return sprite::kBallRocket;
-        case T::Chameleon:
-            return sprite::kBallChameleon;
-        case T::Brush:
-            return sprite::kBallBrush;
-        case T::Rust:
-            return sprite::kBallRust;
-        case T::Bubble:
-            return sprite::kBallBubble;
-        case T::Frozen:
-            return sprite::kBallIceBlock;
-        case T::Crashed:
-            return sprite::kBallCrashed;
-        case T::Anchored:
-            return sprite::kBallAnchored;
-        case T::Anchor:
-            return sprite::kBallAnchor;
-        case T::Slider:
-            return sprite::kBallSlider;
-        case T::Upper:
-            return sprite::kBallUpper;
-        case T::FreezeColored:
-            return sprite::kBallFreezeColored;
-        case T::BrushColored:
-            return sprite::kBallBrushColored;
-        case T::BombColored:
-            return sprite::kBallBombColored;
-        case T::LightningColored:
-            return sprite::kBallLightningColored;
-        case T::Distance:
-            return sprite::kBallDistance;
-        case T::FixedFreeze:
-            return sprite::kBallFixedFreeze;
-        case T::Antimagnet:
-            return sprite::kBallAntimagnet;
-        case T::Magnet:
-            return sprite::kBallMagnet;
-        case T::FixedDistance:
-            return sprite::kBallFixedDistance;
-        case T::Chain:
-            return sprite::kBallChain;
-        case T::Nitrogen:
-            return sprite::kBallNitrogen;
-        case T::SliderDistance:
-            return sprite::kBallSliderDistance;
-        case T::AntimagnetFlat:
-            return sprite::kBallAntimagnetFlat;
-        case T::MagnetFlat:
-            return sprite::kBallMagnetFlat;
-        case T::Detonator:
-            return sprite::kBallDetonator;
-    }
-    return sprite::kBall;
-}
+// The sprite each ball kind shows is a column of the kind table (core/ball_kinds.h).
 
 // The state sprites the ball kinds switch to, by the names the game gives them.
 inline constexpr std::pair<std::string_view, std::string_view> kStateSprites[] = {

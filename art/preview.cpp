@@ -4,6 +4,7 @@
 #include "art/effect_looks.h"
 #include "art/names.h"
 #include "art/palette.h"
+#include "core/ball_kinds.h"
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/render/camera.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace art {
@@ -24,43 +26,17 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 
-// The layout of the still: rows of colours (1..8) and special kinds by letter.
-//   digits: plain balls of that colour; letters: special kinds (see KindSprite).
+// The layout of the still: digits are plain balls of that colour (1..8), letters the special
+// kinds by their level source letters (core/ball_kinds.h), and '*' a plain ball frozen over.
 constexpr const char* kField[] = {
-    "a1122334", "5566778a", "1f23b455", "6c7788l1", "2234h556", "77r8z112", "3x45k667", "8812u334",
+    "A1122334", "5566778A", "1F23B455", "6K7788L1", "2234H556", "77U8O112", "3*45X667", "8812T334",
 };
 
-std::string_view KindSprite(char k) {
-    switch (k) {
-        case 'a':
-            return sprite::kBallAnchor;
-        case 'f':
-            return sprite::kBallFreeze;
-        case 'b':
-            return sprite::kBallBomb;
-        case 'c':
-            return sprite::kBallChain;
-        case 'l':
-            return sprite::kBallLightning;
-        case 'h':
-            return sprite::kBallHammer;
-        case 'r':
-            return sprite::kBallRust;
-        case 'z':
-            return sprite::kBallBubble;
-        case 'x':
-            return sprite::kBallFrozen;
-        case 'k':
-            return sprite::kBallCrashed;
-        case 'u':
-            return sprite::kBallUpper;
-        default:
-            return sprite::kBall;
-    }
-}
-
-bool KindTinted(char k) {
-    return k == 'l' || k == 'x' || k == 'k';
+// The sprite of a cell that is no plain ball.
+std::string_view CellSprite(char cell) {
+    if (cell == '*') return sprite::kBallFrozen;
+    const std::optional<Tundrix_Engine::BallType> kind = Tundrix_Engine::KindFromLetter(cell);
+    return kind ? Tundrix_Engine::KindOf(*kind).sprite : sprite::kBall;
 }
 
 std::string_view FigureSprite(int color) {
@@ -172,10 +148,14 @@ engine::Image RenderPreview(const Catalog& catalog, const PreviewOptions& option
             if (k >= '1' && k <= '8') {
                 b.Ball(k - '0', pos);
             } else {
-                Color tint = KindTinted(k) ? BallPalette()[static_cast<std::size_t>(1 + col % 8)]
-                                           : Color::White();
-                b.Sprite(KindSprite(k), pos, tint, 2);
-                if (k == 'l') {
+                // Sprites painted in greys take a colour, as the game tints them.
+                const std::string_view look = CellSprite(k);
+                const SpriteInfo* info = catalog.FindSpriteInfo(look);
+                Color tint = info && info->tinted
+                                 ? BallPalette()[static_cast<std::size_t>(1 + col % 8)]
+                                 : Color::White();
+                b.Sprite(look, pos, tint, 2);
+                if (k == Tundrix_Engine::KindOf(Tundrix_Engine::BallType::Lightning).letter) {
                     b.Sprite(sprite::kBallLightningGlow, pos, tint, 1);
                 }
             }

@@ -97,39 +97,11 @@ void Balls::InitDictionary() {
     ballColors[BallColor::Violet] = engine::Color32::From(VioletColor);
 
     ballTemplates.clear();
-    const std::pair<BallType, const engine::Template<Ball>*> table[] = {
-        {BallType::Simple, &SimpleBallTemplate},
-        {BallType::Chameleon, &ChameleonBallTemplate},
-        {BallType::Freeze, &FreezeBallTemplate},
-        {BallType::Brush, &BrushBallTemplate},
-        {BallType::Bomb, &BombBallTemplate},
-        {BallType::Lightning, &LightningBallTemplate},
-        {BallType::Detonator, &DetonatorBallTemplate},
-        {BallType::Anchored, &AnchoredBallTemplate},
-        {BallType::Anchor, &AnchorBallTemplate},
-        {BallType::Slider, &SliderBallTemplate},
-        {BallType::Rust, &RustBallTemplate},
-        {BallType::Bubble, &BubbleBallTemplate},
-        {BallType::Hammer, &HammerBallTemplate},
-        {BallType::Frozen, &FrozenBallTemplate},
-        {BallType::Crashed, &CrashedBallTemplate},
-        {BallType::Upper, &UpperBallTemplate},
-        {BallType::FreezeColored, &FreezeColoredBallTemplate},
-        {BallType::BrushColored, &BrushColoredBallTemplate},
-        {BallType::BombColored, &BombColoredBallTemplate},
-        {BallType::LightningColored, &LightningColoredBallTemplate},
-        {BallType::Distance, &DistanceBallTemplate},
-        {BallType::FixedFreeze, &FixedFreezeBallTemplate},
-        {BallType::Antimagnet, &AntimagnetBallTemplate},
-        {BallType::Magnet, &MagnetBallTemplate},
-        {BallType::FixedDistance, &FixedDistanceBallTemplate},
-        {BallType::Chain, &ChainBallTemplate},
-        {BallType::Nitrogen, &NitrogenBallTemplate},
-        {BallType::SliderDistance, &SliderDistanceBallTemplate},
-        {BallType::AntimagnetFlat, &AntimagnetFlatBallTemplate},
-        {BallType::MagnetFlat, &MagnetFlatBallTemplate},
-    };
-    for (const auto& [type, tmpl] : table) ballTemplates[type] = *tmpl;
+    // Every kind that can be a field ball, each with the scene template of its kind (empty
+    // until the kind is made: FindTemplate refuses those).
+    for (const BallKind& kind : kBallKinds) {
+        if (kind.ballTemplate) ballTemplates[kind.type] = this->*kind.ballTemplate;
+    }
     inited = true;
 }
 

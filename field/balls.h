@@ -6,6 +6,7 @@
 // too (balls_generation.cpp, balls_save.cpp).
 #pragma once
 
+#include "core/ball_kinds.h"
 #include "core/enums.h"
 #include "core/singleton.h"
 #include "engine/base/event.h"
@@ -27,7 +28,9 @@ class StarsProgress;
 class BrokenWall;
 class PlatformBall;
 
-class Balls : public Singleton<Balls> {
+// The ball templates by kind (`SimpleBallTemplate`, ...) are the fields of BallKindTemplates,
+// where the kind table (core/ball_kinds.h) points at them.
+class Balls : public Singleton<Balls>, public BallKindTemplates {
   public:
     // ---- class-wide state
     // Play is live: the gun takes input.
@@ -96,17 +99,6 @@ class Balls : public Singleton<Balls> {
     std::map<BallType, engine::Template<Ball>> ballTemplates;
 
   public:
-    // One template per kind (scene). Until a special kind exists its field may hold the
-    // simple ball's template.
-    engine::Template<Ball> SimpleBallTemplate, ChameleonBallTemplate, FreezeBallTemplate,
-        BrushBallTemplate, BombBallTemplate, LightningBallTemplate, DetonatorBallTemplate,
-        AnchoredBallTemplate, AnchorBallTemplate, SliderBallTemplate, RustBallTemplate,
-        BubbleBallTemplate, HammerBallTemplate, FrozenBallTemplate, CrashedBallTemplate,
-        UpperBallTemplate, FreezeColoredBallTemplate, BrushColoredBallTemplate,
-        BombColoredBallTemplate, LightningColoredBallTemplate, DistanceBallTemplate,
-        FixedFreezeBallTemplate, AntimagnetBallTemplate, MagnetBallTemplate,
-        FixedDistanceBallTemplate, ChainBallTemplate, NitrogenBallTemplate,
-        SliderDistanceBallTemplate, AntimagnetFlatBallTemplate, MagnetFlatBallTemplate;
     engine::Template<engine::SceneObject> SliderTemplate;  // scene: the rail under sliders
     engine::Template<BrokenWall> BackTemplate;             // scene: broken-wall mark
   protected:

@@ -1,5 +1,7 @@
 #include "levels/level_text.h"
 
+#include "core/ball_kinds.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,43 +10,6 @@
 namespace Tundrix_Engine {
 
 namespace {
-
-// Kind letters, by BallType number. Upper case for the kinds of their own; the lower-case
-// letter of a kind is its coloured (f, p, b, l) or flat (g, m) variant.
-constexpr std::array<char, kBallTypeCount> kKindLetters = {
-    '.',  // None
-    'S',  // Simple
-    'F',  // Freeze
-    'H',  // Hammer
-    'B',  // Bomb
-    'L',  // Lightning
-    'R',  // Rocket
-    'C',  // Chameleon
-    'P',  // Brush (paint)
-    'U',  // Rust
-    'O',  // Bubble
-    'Z',  // Frozen
-    'X',  // Crashed
-    'N',  // Anchored
-    'A',  // Anchor
-    'D',  // Slider
-    'T',  // Upper
-    'f',  // FreezeColored
-    'p',  // BrushColored
-    'b',  // BombColored
-    'l',  // LightningColored
-    'I',  // Distance
-    'Q',  // FixedFreeze
-    'G',  // Antimagnet
-    'M',  // Magnet
-    'J',  // FixedDistance
-    'K',  // Chain
-    'W',  // Nitrogen
-    'E',  // SliderDistance
-    'g',  // AntimagnetFlat
-    'm',  // MagnetFlat
-    'Y',  // Detonator
-};
 
 // Colour letters, by BallColor number; k for black, as b is blue.
 constexpr std::array<char, kBallColorCount> kColorLetters = {'.', 'w', 'k', 'g', 'a',
@@ -134,14 +99,11 @@ std::size_t Cell(int c, int r) {
 
 char LevelText::KindLetter(BallType type) {
     const auto i = static_cast<std::size_t>(type);
-    return i < kKindLetters.size() ? kKindLetters[i] : '?';
+    return i < kBallKinds.size() ? kBallKinds[i].letter : '?';
 }
 
 std::optional<BallType> LevelText::KindFromLetter(char letter) {
-    for (std::size_t i = 0; i < kKindLetters.size(); ++i) {
-        if (kKindLetters[i] == letter) return static_cast<BallType>(i);
-    }
-    return std::nullopt;
+    return Tundrix_Engine::KindFromLetter(letter);
 }
 
 char LevelText::ColorLetter(BallColor color) {
@@ -400,8 +362,12 @@ std::vector<LevelProblem> LevelText::Validate(const Level& level,
                 continue;
             }
             ++balls;
-            if (kind == BallType::Rocket) {
-                problem(cellName(c, r) + ": Rocket is not a ball of the field");
+            if (KindOf(kind).made == KindTemplate::Never) {
+                problem(cellName(c, r) + ": " + std::string(ToString(kind)) +
+                        " is not a ball of the field");
+            } else if (KindOf(kind).made == KindTemplate::ToMake) {
+                problem(cellName(c, r) + ": " + std::string(ToString(kind)) +
+                        " has no ball in the game yet (its template is still to be made)");
             }
             const bool colored = IsIn(coloredTypes, kind);
             if (colored && color == BallColor::None) {
@@ -424,10 +390,7 @@ std::vector<LevelProblem> LevelText::Validate(const Level& level,
     // hang from one through touching neighbours, or it falls as soon as the level starts. A
     // ball held by a single neighbour hangs, but swings like a pendulum into balls it was not
     // joined to, which joins them and can burst a chain nobody shot at.
-    auto isHolder = [](BallType t) {
-        return t == BallType::Anchor || t == BallType::Anchored || t == BallType::Slider ||
-               t == BallType::FixedDistance || t == BallType::SliderDistance;
-    };
+    auto isHolder = [](BallType t) { return KindOf(t).holder; };
     std::array<bool, Level::CELLS> hangs{};
     std::vector<std::pair<int, int>> stack;
     for (int r = 0; r < Level::MAX_ROWS; ++r) {

@@ -9,6 +9,7 @@
 #include "balls/breakers.h"
 #include "balls/freeze.h"
 #include "balls/paint.h"
+#include "core/ball_kinds.h"
 #include "engine/render/particle_system.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -28,12 +29,12 @@ namespace sprite = art::sprite;
 template <class T>
 using KindSetup = std::function<void(engine::SceneObject&, T&)>;
 
-// The body, collider and renderer every ball shares; `T` is the kind's component.
+// The body, collider and renderer every ball shares; `T` is the kind's component, and the
+// kind table gives its sprite.
 template <class T>
-engine::Template<Ball> BallTemplate(const char* name, const art::Catalog& art,
-                                    std::string_view spriteName, KindSetup<T> setup = {},
-                                    scene_values::BallBody v = {}) {
-    engine::SpritePtr look = art.SharedSprite(spriteName);
+engine::Template<Ball> BallTemplate(const char* name, BallType kind, const art::Catalog& art,
+                                    KindSetup<T> setup = {}, scene_values::BallBody v = {}) {
+    engine::SpritePtr look = art.SharedSprite(KindOf(kind).sprite);
     engine::SpritePtr gloss = art.SharedSprite(sprite::kBallGloss);
     return engine::Template<Ball>(name, [v, look, gloss, setup](engine::SceneObject& o) {
         o.SetTag(scene_values::kBallTag);
@@ -88,29 +89,29 @@ void SetIceTemplates(Balls& balls, const art::Catalog& art) {
     const scene_values::Ice v;
     const art::Catalog* a = &art;
     balls.FreezeBallTemplate = BallTemplate<FreezeBall>(
-        "FreezeBall", art, sprite::kBallFreeze, [v, a](engine::SceneObject& o, FreezeBall& b) {
+        "FreezeBall", BallType::Freeze, art, [v, a](engine::SceneObject& o, FreezeBall& b) {
             b.Radius = v.freezeRadius;
             b.ExplosionForce = v.freezeForce;
             b.Trace = AddTrace(o, *a);
         });
     balls.FreezeColoredBallTemplate = BallTemplate<FreezeColored>(
-        "FreezeColoredBall", art, sprite::kBallFreezeColored,
+        "FreezeColoredBall", BallType::FreezeColored, art,
         [v](engine::SceneObject&, FreezeColored& b) {
             b.Radius = v.coloredRadius;
             b.ExplosionForce = v.coloredForce;
         });
     balls.NitrogenBallTemplate = BallTemplate<NitrogenBall>(
-        "NitrogenBall", art, sprite::kBallNitrogen,
+        "NitrogenBall", BallType::Nitrogen, art,
         [v, a](engine::SceneObject& o, NitrogenBall& b) {
             b.FreezeRadius = v.nitrogenRadius;
             b.ExplosionForce = v.nitrogenForce;
             b.Trace = AddTrace(o, *a);
         });
     balls.FixedFreezeBallTemplate = BallTemplate<FixedFreezeBall>(
-        "FixedFreezeBall", art, sprite::kBallFixedFreeze,
+        "FixedFreezeBall", BallType::FixedFreeze, art,
         [v](engine::SceneObject&, FixedFreezeBall& b) { b.FixedInPlace = v.fixedFreezePinned; });
     balls.FrozenBallTemplate =
-        BallTemplate<FrozenBall>("FrozenBall", art, art::BallSpriteName(BallType::Frozen));
+        BallTemplate<FrozenBall>("FrozenBall", BallType::Frozen, art);
 }
 
 void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
@@ -118,7 +119,7 @@ void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
     engine::SpritePtr paint = art.SharedSprite(sprite::kBallBrushPaint);
     const art::Catalog* a = &art;
     balls.BrushBallTemplate = BallTemplate<BrushBall>(
-        "BrushBall", art, sprite::kBallBrush,
+        "BrushBall", BallType::Brush, art,
         [v, paint, a](engine::SceneObject& o, BrushBall& b) {
             b.BrushRadius = v.brushRadius;
             engine::SceneObject& shadow = o.GetScene().CreateObject("Paint", &o.GetTransform());
@@ -147,10 +148,10 @@ void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
             b.PS = ps;
         });
     balls.BrushColoredBallTemplate = BallTemplate<BrushColored>(
-        "BrushColoredBall", art, sprite::kBallBrushColored,
+        "BrushColoredBall", BallType::BrushColored, art,
         [v](engine::SceneObject&, BrushColored& b) { b.BrushRadius = v.coloredRadius; });
     balls.ChameleonBallTemplate =
-        BallTemplate<ChameleonBall>("ChameleonBall", art, sprite::kBallChameleon);
+        BallTemplate<ChameleonBall>("ChameleonBall", BallType::Chameleon, art);
 }
 
 void SetBreakerTemplates(Balls& balls, const art::Catalog& art) {
@@ -158,20 +159,21 @@ void SetBreakerTemplates(Balls& balls, const art::Catalog& art) {
     scene_values::BallBody steel;
     steel.mass = h.mass;
     balls.HammerBallTemplate = BallTemplate<HammerBall>(
-        "HammerBall", art, sprite::kBallHammer,
+        "HammerBall", BallType::Hammer, art,
         [h](engine::SceneObject&, HammerBall& b) { b.Force = h.force; }, steel);
-    balls.CrashedBallTemplate = BallTemplate<CrashedBall>("CrashedBall", art, sprite::kBallCrashed);
-    balls.RustBallTemplate = BallTemplate<RustBall>("RustBall", art, sprite::kBallRust);
-    balls.BubbleBallTemplate = BallTemplate<BubbleBall>("BubbleBall", art, sprite::kBallBubble);
+    balls.CrashedBallTemplate = BallTemplate<CrashedBall>("CrashedBall", BallType::Crashed, art);
+    balls.RustBallTemplate = BallTemplate<RustBall>("RustBall", BallType::Rust, art);
+    balls.BubbleBallTemplate = BallTemplate<BubbleBall>("BubbleBall", BallType::Bubble, art);
 }
 
 }  // namespace
 
 void SetBallTemplates(Balls& balls, const art::Catalog& art) {
-    balls.SimpleBallTemplate = BallTemplate<SimpleBall>("SimpleBall", art, sprite::kBall);
-    balls.AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall", art, sprite::kBallAnchor);
+    // Every kind the game makes (KindTemplate::Made in core/ball_kinds.h).
+    balls.SimpleBallTemplate = BallTemplate<SimpleBall>("SimpleBall", BallType::Simple, art);
+    balls.AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall", BallType::Anchor, art);
     balls.AnchoredBallTemplate =
-        BallTemplate<AnchoredBall>("AnchoredBall", art, sprite::kBallAnchored);
+        BallTemplate<AnchoredBall>("AnchoredBall", BallType::Anchored, art);
     SetIceTemplates(balls, art);
     SetPaintTemplates(balls, art);
     SetBreakerTemplates(balls, art);

@@ -5,6 +5,7 @@
 #include "art/paint.h"
 #include "art/palette.h"
 #include "art/registry.h"
+#include "core/ball_kinds.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
@@ -127,7 +128,7 @@ TEST(Catalog, EveryBallKindAndStateHasItsOwnSprite) {
     std::set<std::string_view> used;
     for (int t = 1; t < Tundrix_Engine::kBallTypeCount; ++t) {
         auto type = static_cast<Tundrix_Engine::BallType>(t);
-        std::string_view name = art::BallSpriteName(type);
+        std::string_view name = Tundrix_Engine::KindOf(type).sprite;
         EXPECT_TRUE(catalog.HasSprite(name)) << Tundrix_Engine::ToString(type);
         EXPECT_TRUE(used.insert(name).second)
             << Tundrix_Engine::ToString(type) << " shares " << name;

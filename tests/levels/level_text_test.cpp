@@ -211,10 +211,10 @@ TEST(LevelTextValidate, EachRuleIsCheckedOnItsOwn) {
          "Simple needs a colour"},
         {"kind without colour given one",
          [](Level& l) {
-             l.SetBall(6, 1, BallType::Bomb);
+             l.SetBall(6, 1, BallType::Anchor);
              l.SetColor(6, 1, BallColor::Red);
          },
-         "Bomb takes no colour"},
+         "Anchor takes no colour"},
         {"colour without ball", [](Level& l) { l.SetColor(9, 3, BallColor::Aqua); },
          "cell (column 9, row 3) has a colour but no ball"},
         {"colour of two balls",
