@@ -92,6 +92,7 @@ int main() {
         engine.RunFrame();
         game.AfterFirstFrame();
         status = engine.Run();
+        game.Close();
     }
     // Closed by a signal: report it the way a shell reports a process the signal killed.
     return engine::ExitStatusAfterSignals(status);

@@ -296,7 +296,7 @@ void Ball::OnBallTriggerEnter(engine::Collider& col) {
                 bolt->Emit(*this, *baseRef, 6);
             }
         }
-        Balls::LevelLost.Raise();
+        Balls::LoseLevel();
         return;
     }
     // A loose ball that falls onto the gun is collected.

@@ -66,7 +66,9 @@ void Balls::StartScoreAt(int score) {
 }
 
 void Balls::AddScore(int scoreToAdd, int combo) {
-    if (scoreToAdd == 0) return;
+    // A level's result is final once decided: the balls still falling under its dialog score
+    // nothing (and the best score stored is the score of that moment).
+    if (scoreToAdd == 0 || LevelOver()) return;
     SetScore(Score() + scoreToAdd * combo);
     ScoreAdded.Raise(scoreToAdd, combo);
 }
@@ -150,6 +152,10 @@ std::vector<BallColor> Balls::GetColorSet() const {
 // ---------------------------------------------------------------- the registry
 
 void Balls::AddBall(Ball& ball) {
+    // A shot leaving the gun with no other in flight: the field as it stands is the last
+    // moment without a shot in flight, which a save made during the flight writes.
+    if (ball.Moving() && Mode != GameMode::Levels && !LevelOver() && !ShotInFlight())
+        lastQuiet = Record();
     allBalls.emplace_back(&ball);
     if (ball.IsHolder()) {
         hasHolderBalls = true;
@@ -234,7 +240,7 @@ void Balls::DestroyBall(Ball& ball) {
         GetScene().Destroy(ball.Object());
     }
 
-    if (coloredBalls.empty()) {
+    if (coloredBalls.empty() && !LevelOver()) {
         if (Mode == GameMode::Levels) {
             CompleteLevel();
         } else if (Mode == GameMode::Adventure) {
@@ -270,8 +276,8 @@ void Balls::DestroyChain(BallStack chainForDestroy) {
 }
 
 void Balls::CompleteLevel() {
-    Playing = false;
-    Active = false;
+    // Once lost, a level is not won afterwards by the balls still falling under the dialog.
+    if (!EndLevel(LevelOutcome::Cleared)) return;
     LevelCleared.Raise();
 }
 
@@ -343,7 +349,7 @@ void Balls::Activate(float delay) {
     if (!Object().ActiveInHierarchy()) {
         // Nothing would run the wait; play starts at once.
         engine::Time::SetTimeScale(1);
-        Active = true;
+        Active = !LevelOver();
         return;
     }
     StartRoutine(ActivateRoutine(delay));
@@ -352,11 +358,37 @@ void Balls::Activate(float delay) {
 engine::Routine Balls::ActivateRoutine(float delay) {
     engine::Time::SetTimeScale(1);
     co_await engine::WaitSeconds(delay);
-    Active = true;
+    // A level lost (or won) in the meantime, on its very first frame, stays over.
+    if (!LevelOver()) Active = true;
+}
+
+bool Balls::EndLevel(LevelOutcome outcome) {
+    if (outcome == LevelOutcome::None || LevelOver()) return false;
+    Outcome = outcome;
+    Playing = false;
+    Active = false;
+    if (Balls* b = i()) b->lastQuiet.reset();
+    if (outcome == LevelOutcome::Lost && Mode != GameMode::Levels) SaveSystem::EndRun(Mode);
+    return true;
+}
+
+void Balls::LoseLevel() {
+    if (EndLevel(LevelOutcome::Lost)) LevelLost.Raise();
+}
+
+void Balls::Resume() {
+    if (!LevelOver()) Active = true;
+}
+
+bool Balls::ShotInFlight() const {
+    return std::any_of(allBalls.begin(), allBalls.end(),
+                       [](const engine::Ref<Ball>& b) { return b && b->Moving(); });
 }
 
 void Balls::ResetBalls() {
     Active = false;
+    Outcome = LevelOutcome::None;
+    lastQuiet.reset();
     if (CameraController* cam = CameraController::i()) cam->ResetPos();
     if (Tundrix_Engine::Walls* walls = Walls.Get()) walls->CorrectWalls();
     accelActive = GameData::AccelActive();

@@ -13,10 +13,12 @@
 #include "engine/base/math.h"
 #include "engine/base/routine.h"
 #include "field/ball.h"
+#include "field/save_system.h"
 
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tundrix_Engine {
@@ -61,6 +63,21 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     // before play is marked as on.
     static inline engine::Event<> LevelLoaded;
     static constexpr int BALL_SCORE = 10;
+
+    // How the level in play ended. Decided by the first loss or clearing and final until the
+    // next level starts (LoadLevel, or the next Adventure level): nothing scores, completes or
+    // fails after it, and play never goes live again under its dialog.
+    enum class LevelOutcome { None, Lost, Cleared };
+    static inline LevelOutcome Outcome = LevelOutcome::None;
+    static bool LevelOver() { return Outcome != LevelOutcome::None; }
+    // Decides the outcome when none is decided yet (true), stopping play. A loss in Endless or
+    // Adventure also ends the saved run on disk at once: quitting on the game-over dialog must
+    // not bring the lost field back.
+    static bool EndLevel(LevelOutcome outcome);
+    // The field reached the gun: the level is lost, once (LevelLost is raised for the first).
+    static void LoseLevel();
+    // Play goes live again after a dialog or panel closes, unless the level is over.
+    static void Resume();
 
     static int Score();
     static void SetScore(int value);
@@ -140,6 +157,10 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
 
   protected:
     engine::Vec2 gravity{0, -10};
+    // The field at the last moment no shot was in flight (taken as a shot leaves the gun with
+    // none other flying), or the last save if that is later; what SaveProgress writes while a
+    // shot flies.
+    std::optional<BallsData> lastQuiet;
 
   public:
     // ---- properties
@@ -191,6 +212,11 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     // ---- save and restore (balls_save.cpp)
     void SaveBalls();
     bool CreateBallsFromData(GameMode mode);
+    // The Endless or Adventure field in play is saved when the game is paused, left for the
+    // main menu or closed, so nothing since the last refill is lost. With a shot in flight it
+    // saves the field as it stood when that shot was fired (or as last saved, if later): a
+    // moment with no shot in flight.
+    void SaveProgress();
 
   protected:
     void OnEnable() override;
@@ -214,6 +240,10 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     engine::Vec2 GetNewLinePos(int col, bool odd, float lineY) const;
     // The height of the next top line, relative to the manager.
     float NewLineY() const;
+    // A registered ball is in flight.
+    bool ShotInFlight() const;
+    // The record a save of the field would write now.
+    BallsData Record() const;
     // Makes `ball` a fixed top-line ball.
     void MakeStatic(Ball& ball);
     // A rail under the slider balls of the row at `y`.

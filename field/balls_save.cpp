@@ -10,13 +10,28 @@
 
 namespace Tundrix_Engine {
 
-void Balls::SaveBalls() {
-    // Campaign levels always start from their profile.
-    if (Mode == GameMode::Levels) return;
+BallsData Balls::Record() const {
     CameraController* cam = CameraController::i();
-    const int rowNum = cam ? cam->CurrRowNum() : 0;
-    SaveSystem::SaveBalls(Mode, allBalls, rowNum, Score());
-    Journal::Record("field_saved", static_cast<int>(allBalls.size()), rowNum);
+    return SaveSystem::MakeRecord(allBalls, cam ? cam->CurrRowNum() : 0, Score());
+}
+
+void Balls::SaveBalls() {
+    // Campaign levels always start from their profile; a lost run has no save any more.
+    if (Mode == GameMode::Levels || LevelOver()) return;
+    BallsData data = Record();
+    SaveSystem::Write(Mode, data);
+    Journal::Record("field_saved", static_cast<int>(allBalls.size()), data.RowNum);
+    lastQuiet = std::move(data);
+}
+
+void Balls::SaveProgress() {
+    if (Mode == GameMode::Levels || !Playing || Loading || LevelOver()) return;
+    if (!ShotInFlight() || !lastQuiet) {
+        SaveBalls();
+        return;
+    }
+    SaveSystem::Write(Mode, *lastQuiet);
+    Journal::Record("field_saved", static_cast<int>(lastQuiet->Balls.size()), lastQuiet->RowNum);
 }
 
 bool Balls::CreateBallsFromData(GameMode mode) {

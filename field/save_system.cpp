@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace Tundrix_Engine {
@@ -156,6 +158,11 @@ std::string SaveSystem::GetPath(GameMode mode) {
 
 void SaveSystem::SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& balls, int rowNum,
                            int score) {
+    Write(mode, MakeRecord(balls, rowNum, score));
+}
+
+BallsData SaveSystem::MakeRecord(const std::vector<engine::Ref<Ball>>& balls, int rowNum,
+                                 int score) {
     BallsData data;
     data.RowNum = rowNum;
     data.Score = score;
@@ -174,7 +181,10 @@ void SaveSystem::SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& 
         data.Balls[next++] =
             BallData{b->BallType(), b->BallColor(), {p.x, p.y}, b->ConnectedWithBase};
     }
+    return data;
+}
 
+void SaveSystem::Write(GameMode mode, const BallsData& data) {
     const std::vector<std::uint8_t> bytes = Encode(data);
     if (bytes.empty()) return;
     const std::string folder = engine::Application::PersistentDataPath();
@@ -186,6 +196,24 @@ void SaveSystem::SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& 
         engine::Debug::LogWarningf(
             "[SaveSystem] the %s field was not saved; the previous save is kept",
             S(ToString(mode)).c_str());
+    }
+}
+
+void SaveSystem::EndRun(GameMode mode) {
+    std::optional<std::string> path = SafePath(mode);
+    if (!path) return;
+    std::error_code ec;
+    std::error_code probe;
+    // Unlinking is atomic: the save is there whole or gone, never half.
+    if (std::filesystem::remove(*path, ec) || !std::filesystem::exists(*path, probe)) return;
+    // It could not go: an empty record in its place (written whole, then renamed) reads as
+    // no save, and the next start is as fresh.
+    engine::Debug::LogWarningf("[SaveSystem] the lost %s run's save could not be removed (%s)",
+                               S(ToString(mode)).c_str(), ec.message().c_str());
+    const std::vector<std::uint8_t> bytes = Encode(BallsData{});
+    if (bytes.empty() || !engine::AtomicWriteFile(*path, bytes)) {
+        engine::Debug::LogErrorf("[SaveSystem] the lost %s run's save is still in place",
+                                 S(ToString(mode)).c_str());
     }
 }
 

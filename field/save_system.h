@@ -42,6 +42,14 @@ class SaveSystem {
     static void SaveBalls(GameMode mode, const std::vector<engine::Ref<Ball>>& balls, int rowNum,
                           int score);
     static std::optional<BallsData> LoadBalls(GameMode mode);
+    // The record SaveBalls writes, and the write itself (to a temporary file renamed into
+    // place; a failure is logged and leaves the previous save).
+    static BallsData MakeRecord(const std::vector<engine::Ref<Ball>>& balls, int rowNum,
+                                int score);
+    static void Write(GameMode mode, const BallsData& data);
+    // A lost run is over: its save goes at once, so the next start of the mode is a fresh
+    // one even if the game is closed on the game-over dialog. Logged when it cannot go.
+    static void EndRun(GameMode mode);
 
     // The file form, exposed for tests and tools.
     static std::vector<std::uint8_t> Encode(const BallsData& data);

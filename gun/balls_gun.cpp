@@ -535,7 +535,7 @@ void BallsCollector::OnTriggerBegin(engine::Collider& other) {
     if (Effects* fx = Effects::i(); fx && fx->LigthningBallEffect) {
         if (Effect* e = ball->InstantiateEffect(fx->LigthningBallEffect)) e->Emit(ball);
     }
-    Balls::LevelLost.Raise();
+    Balls::LoseLevel();
 }
 
 }  // namespace Tundrix_Engine

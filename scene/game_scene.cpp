@@ -312,6 +312,7 @@ UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin, const art::C
 // runner) starts the second one as the first one would have started.
 void ResetClassState() {
     Balls::Active = false;
+    Balls::Outcome = Balls::LevelOutcome::None;
     Balls::Loading = false;
     Balls::Playing = false;
     Balls::Mode = GameMode::Endless;
@@ -417,6 +418,11 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
 
 GameScene::~GameScene() {
     ResetClassState();
+}
+
+void GameScene::Close() {
+    // The window closed or the process was asked to end: the field in play is kept.
+    if (Balls* balls = Balls::i()) balls->SaveProgress();
 }
 
 void GameScene::AfterFirstFrame() {

@@ -44,6 +44,9 @@ class GameScene {
 
     // Called after the first frame: starts play when the options ask for it.
     void AfterFirstFrame();
+    // Called when the game is closed (the window, a termination signal), before the scene
+    // goes: the Endless or Adventure field in play is saved.
+    void Close();
     art::Catalog& Art() { return *art_; }
 
     // The screen point shots start from (pixels, origin bottom-left).

@@ -338,7 +338,7 @@ void GameplayMenu::OnGetBonusPressed() {
     // Play follows the panel only when it really opens or closes: a press during its
     // transition is refused, and play must not go live under a panel that stays up.
     if (panel->Active()) {
-        if (panel->Hide()) Balls::Active = true;
+        if (panel->Hide()) Balls::Resume();
     } else if (panel->Show()) {
         Balls::Active = false;
     }

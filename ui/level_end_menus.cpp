@@ -424,8 +424,11 @@ bool LevelFailedMenu::SkipOffered() {
 bool LevelFailedMenu::Show() {
     AdManager::ShowBanner();
     // A completed level is not lost afterwards (a ball still falling into the gun).
-    if (LevelCompletedUp()) return false;
+    if (LevelCompletedUp() || Balls::Outcome == Balls::LevelOutcome::Cleared) return false;
     if (!Menu::Show()) return false;
+    // Shown by the field's loss or by the campaign's last shot: either way the level is over
+    // now, for good.
+    Balls::EndLevel(Balls::LevelOutcome::Lost);
     // Only now: a repeated call (every holder that reaches the gun makes one) must not take
     // the offer away from the screen that is up.
     Switch(WatchAdsBtn, false);
@@ -452,7 +455,21 @@ bool LevelFailedMenu::Show() {
     }
     Play(FailedClip);
     Journal::Record("level_failed", static_cast<int>(mode), Balls::Score());
-    StartRoutine(campaign ? LevelFailedRoutine() : GameOverRoutine(mode));
+    if (campaign) {
+        StartRoutine(LevelFailedRoutine());
+        return true;
+    }
+    const bool adventure = mode == GameMode::Adventure;
+    const int score = Balls::Score();
+    const int best = adventure ? GameData::BestAdventureScore() : GameData::BestEndlessScore();
+    if (score > best) {
+        if (adventure) {
+            GameData::SetBestAdventureScore(score);
+        } else {
+            GameData::SetBestEndlessScore(score);
+        }
+    }
+    StartRoutine(GameOverRoutine(mode, score, best));
     return true;
 }
 
@@ -462,13 +479,11 @@ bool LevelFailedMenu::Hide() {
     return Menu::Hide();
 }
 
-engine::Routine LevelFailedMenu::GameOverRoutine(GameMode mode) {
+engine::Routine LevelFailedMenu::GameOverRoutine(GameMode mode, int score, int best) {
     if (engine::SceneObject* title = ObjectOf(LevelFailedText)) title->SetActive(false);
     co_await engine::NextFrame();
 
     const bool adventure = mode == GameMode::Adventure;
-    const int score = Balls::Score();
-    const int best = adventure ? GameData::BestAdventureScore() : GameData::BestEndlessScore();
     SetNumber(ScoreText, score);
     ScaleTo(ObjectOf(ScoreText), kOne, 0.5f, 0.5f, engine::Ease::EaseInOutElastic);
     SetNumber(BestScoreText, best);
@@ -476,11 +491,6 @@ engine::Routine LevelFailedMenu::GameOverRoutine(GameMode mode) {
     co_await engine::WaitSeconds(1.0);
 
     if (score > best) {
-        if (adventure) {
-            GameData::SetBestAdventureScore(score);
-        } else {
-            GameData::SetBestEndlessScore(score);
-        }
         Switch(NewBest, true);
         ScaleTo(NewBest.Get(), kOne, 0.5f, 0, engine::Ease::Spring);
         Play(NewBestClip);
@@ -735,7 +745,8 @@ void NoMoreBallsMenu::AdManager_AdRewarded(RewardType rewardType) {
 }
 
 void NoMoreBallsMenu::NoMoreBallsMenu_HideCompleted() {
-    if (!getBalls) return;
+    // Extra shots resume play, unless the field was lost meanwhile under the offer.
+    if (!getBalls || Balls::LevelOver()) return;
     Balls::Playing = true;
     Balls::Active = true;
 }

@@ -205,8 +205,10 @@ class LevelFailedMenu : public Menu {
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    // Endless and Adventure: the score, the best, the record, the report.
-    engine::Routine GameOverRoutine(GameMode mode);
+    // Endless and Adventure: the score, the best, the record, the report. `score` is the
+    // game's final score and `bestBefore` the best stored before it (a record is stored at
+    // once, when the dialog comes up, so that closing the game on the dialog keeps it).
+    engine::Routine GameOverRoutine(GameMode mode, int score, int bestBefore);
     // Levels: the title and the skip offer.
     engine::Routine LevelFailedRoutine();
 

@@ -33,6 +33,9 @@ bool PauseMenu::Show() {
         }
     }
     if (!Menu::Show()) return false;
+    // A pause may be the last the game sees of this field (the player closes it, or goes to
+    // the main menu): what was played since the last refill is saved now.
+    if (Balls* balls = Balls::i()) balls->SaveProgress();
     if (CameraController* camera = CameraController::i()) camera->ShowShadow(kShadowAlpha);
     if (ui) {
         if (InfoMenu* info = ui->Info.Get(); info && info->Active()) info->Hide();
@@ -53,7 +56,7 @@ bool PauseMenu::Hide() {
         AdManager::HideBanner();
         if (CameraController* camera = CameraController::i()) camera->HideShadow();
         GameManager::setTimeScale(1);
-        Balls::Active = true;
+        Balls::Resume();
     }
     return r;
 }
@@ -67,6 +70,7 @@ void PauseMenu::OnResumePressed() {
 }
 
 void PauseMenu::OnMainMenuPressed() {
+    if (Balls* balls = Balls::i()) balls->SaveProgress();
     GameManager::setTimeScale(1);
     if (!Hide()) {
         // Refused during the dialog's own transition. Left up, the dialog would come in over

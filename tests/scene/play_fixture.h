@@ -1,6 +1,8 @@
 // The whole game scene as it ships (every value of scene/values.h), headless, in a data folder
 // of its own, started straight in play in a mode. A second Start() in the same folder is the
-// game started again after it was closed: the saves and preferences of the first are there.
+// game started again after it was closed (Stop closes it as the app does): the saves and
+// preferences of the first are there. The data folder has no level files; three campaign
+// levels are made here (a line of anchors holding two rows in three colours).
 #pragma once
 
 #include "core/enums.h"
@@ -11,6 +13,7 @@
 #include "field/ball.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
+#include "levels/level.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_driver.h"
 #include "tests/support/headless_engine.h"
@@ -49,7 +52,10 @@ class ShippedGame : public ::testing::Test, public testing_support::EngineDriver
     // The game opened in `mode`, as the runner opens it; play is live when this returns.
     void Start(GameMode mode, std::uint64_t seed = 5) {
         Stop();
-        engine_ = std::make_unique<engine::Engine>(testing_support::HeadlessEngineIn(home_, seed));
+        engine::EngineConfig c = testing_support::HeadlessEngineIn(home_, seed);
+        // In the data folder, as the game keeps them: a second start reads the first's.
+        c.memoryPreferences = false;
+        engine_ = std::make_unique<engine::Engine>(c);
         scene::SceneOptions so;
         so.startInPlay = true;
         so.mode = mode;
@@ -60,6 +66,9 @@ class ShippedGame : public ::testing::Test, public testing_support::EngineDriver
         so.services.leaderboardsPath = ":memory:";
         so.services.readEnvironment = false;
         game_ = std::make_unique<scene::GameScene>(*engine_, so);
+        if (Levels* levels = Levels::i(); levels && levels->levels.empty()) {
+            for (int n = 1; n <= 3; ++n) levels->levels.push_back(MakeLevel(n));
+        }
         Journal::SetEnabled(true);
         Journal::Clear();
         Frame();
@@ -69,10 +78,29 @@ class ShippedGame : public ::testing::Test, public testing_support::EngineDriver
         // The row is loaded.
         FramesUntil([] { return Balls::Gun() && Balls::Gun()->CanShot(); }, 60);
     }
-    // The game closed (the engine and its scene gone, the files stay).
+    // The game closed as the app closes it (the engine and its scene gone, the files stay).
     void Stop() {
+        if (game_) game_->Close();
         game_.reset();
         engine_.reset();
+    }
+
+    static std::shared_ptr<Level> MakeLevel(int num) {
+        auto level = std::make_shared<Level>();
+        level->Num = num;
+        level->ColorGrouping = ColorGrouping::NoChain;
+        level->FirstStarScore = 100;
+        level->SecondStarScore = 200;
+        level->ThirdStarScore = 300;
+        const BallColor colors[] = {BallColor::Red, BallColor::Blue, BallColor::Yellow};
+        for (int c = 0; c < Balls::MAX_COLS; ++c) {
+            level->SetBall(c, 0, BallType::Anchor);
+            for (int r = 1; r <= 2; ++r) {
+                level->SetBall(c, r, BallType::Simple);
+                level->SetColor(c, r, colors[static_cast<std::size_t>((c + r) % 3)]);
+            }
+        }
+        return level;
     }
 
     Balls& Field() { return *Balls::i(); }

@@ -15,6 +15,7 @@ inline void BeginPlayState() {
     engine::LayerMask::RegisterLayer("balls", 8);
     engine::LayerMask::RegisterLayer("walls", 9);
     Tundrix_Engine::Balls::Active = false;
+    Tundrix_Engine::Balls::Outcome = Tundrix_Engine::Balls::LevelOutcome::None;
     Tundrix_Engine::Balls::Playing = false;
     Tundrix_Engine::Balls::Loading = false;
     Tundrix_Engine::Balls::Mode = Tundrix_Engine::GameMode::Endless;
@@ -27,6 +28,7 @@ inline void EndPlayState() {
     Tundrix_Engine::Journal::Clear();
     Tundrix_Engine::Journal::SetEnabled(false);
     Tundrix_Engine::Balls::Active = false;
+    Tundrix_Engine::Balls::Outcome = Tundrix_Engine::Balls::LevelOutcome::None;
     Tundrix_Engine::Balls::Playing = false;
     Tundrix_Engine::Balls::Loading = false;
     Tundrix_Engine::Balls::Mode = Tundrix_Engine::GameMode::Endless;

@@ -339,6 +339,9 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
                      options.statePath.c_str());
         status = 1;
     }
+    // The run ends as the game does when it is closed: a second run in the same home resumes
+    // from here.
+    game.Close();
     return status;
 }
 
