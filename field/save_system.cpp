@@ -205,7 +205,12 @@ void SaveSystem::EndRun(GameMode mode) {
     std::error_code ec;
     std::error_code probe;
     // Unlinking is atomic: the save is there whole or gone, never half.
-    if (std::filesystem::remove(*path, ec) || !std::filesystem::exists(*path, probe)) return;
+    const bool removed = std::filesystem::remove(*path, ec);
+    if (removed) {
+        engine::Debug::Logf("[SaveSystem] the %s run is over; its save is removed",
+                            S(ToString(mode)).c_str());
+    }
+    if (removed || !std::filesystem::exists(*path, probe)) return;
     // It could not go: an empty record in its place (written whole, then renamed) reads as
     // no save, and the next start is as fresh.
     engine::Debug::LogWarningf("[SaveSystem] the lost %s run's save could not be removed (%s)",
