@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "balls/freeze.h"
 #include "core/journal.h"
 #include "engine/base/log.h"
 #include "engine/runtime/engine.h"
@@ -133,8 +134,14 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
-// A freeze chain reaction across a full Endless field: the middle row becomes coloured freeze
-// balls, one is set off, and each blast freezes its neighbours, which sets off the next freeze
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A freeze chain reaction across a full Endless field: the rows round the middle become coloured
+// freeze balls, one is set off, and each blast freezes its neighbours, which sets off the next freeze
 // ball and leaves frozen balls that shatter as the pushes knock them together. Reported: the
 // worst frame of the reaction, and the heap allocations of its frames after the first (the
 // effects come from the pool made before play).
@@ -145,7 +152,7 @@ void BM_FreezeReaction(benchmark::State& state) {
         state.PauseTiming();
         Game game(14);
         Balls* balls = Balls::i();
-        // The row of balls nearest the middle of the field.
+        // The rows of balls round the middle of the field.
         float midY = 0;
         for (const auto& b : balls->AllBalls()) midY += b ? b->Pos().y : 0;
         midY /= static_cast<float>(std::max<std::size_t>(1, balls->AllBalls().size()));
@@ -155,7 +162,7 @@ void BM_FreezeReaction(benchmark::State& state) {
         }
         std::vector<std::pair<engine::Vec2, BallColor>> row;
         for (const auto& b : balls->AllBalls()) {
-            if (!b || std::abs(b->Pos().y - rowY) > 0.2f) continue;
+            if (!b || std::abs(b->Pos().y - rowY) > 1.2f || b->ConnectedWithBase) continue;
             row.emplace_back(b->Pos() - balls->GetTransform().Position().XY(), b->BallColor());
             b->ClearJoints();
             b->Destroy();
@@ -163,18 +170,23 @@ void BM_FreezeReaction(benchmark::State& state) {
         game.Step();
         std::vector<engine::Ref<Ball>> freezers;
         for (const auto& [pos, color] : row) {
-            if (Ball* f = balls->CreateBall(pos, BallType::FreezeColored, color)) freezers.emplace_back(f);
+            auto* f = static_cast<FreezeColored*>(
+                balls->CreateBall(pos, BallType::FreezeColored, color));
+            if (!f) continue;
+            // Reach the next freeze ball across the gaps of the field, so the whole band goes.
+            f->Radius = 1.6f;
+            freezers.emplace_back(f);
         }
         for (int i = 0; i < 30; ++i) game.Step();
         state.ResumeTiming();
+        const std::uint64_t builtBefore = game.engine->GetScene().ObjectsCreated();
         if (!freezers.empty() && freezers.front()) freezers.front()->Kill(0);
         for (int f = 0; f < 240; ++f) {
             const long before = allocations.load();
-            const auto t0 = std::chrono::steady_clock::now();
+            // Thread CPU time: the machine's other work does not count against the frame.
+            const double t0 = ThreadMs();
             game.Step();
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
+            const double ms = ThreadMs() - t0;
             const long made = allocations.load() - before;
             worstMs = std::max(worstMs, ms);
             if (f == 0) {
@@ -186,6 +198,11 @@ void BM_FreezeReaction(benchmark::State& state) {
         }
         state.PauseTiming();
         state.counters["freeze balls"] = static_cast<double>(row.size());
+        state.counters["objects built"] =
+            static_cast<double>(game.engine->GetScene().ObjectsCreated() - builtBefore);
+        int left = 0;
+        for (const auto& f : freezers) left += f ? 1 : 0;
+        state.counters["freeze balls left"] = left;
         state.ResumeTiming();
     }
     const double runs = static_cast<double>(state.iterations());

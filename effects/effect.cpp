@@ -167,6 +167,9 @@ void Coin::Emit(Ball* emitBall) {
         engine::Debug::LogErrorf("[Coin] \"%s\" has no body; the coin stays put", Name().c_str());
         return;
     }
+    // A coin from the pool starts from rest, as a new one would.
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
     body->AddTorque(torque, engine::ForceMode3D::Force);
     body->AddForce(impulse, engine::ForceMode3D::Impulse);
 }

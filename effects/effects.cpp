@@ -181,7 +181,8 @@ Lightning* Effects::EmitJointLightning() {
 void Effects::EmitCoin(Ball& ball) {
     if (!Usable(Coin, "EmitCoin")) return;
     engine::Vec2 at = ball.Pos();
-    Effect* coin = Coin.Instantiate({at.x, at.y, 0}, engine::Quat{}, &GetTransform());
+    Effect* coin = TakeWaiting(Coin, {at.x, at.y, 0}, &GetTransform());
+    if (!coin) coin = Coin.Instantiate({at.x, at.y, 0}, engine::Quat{}, &GetTransform());
     coin->Emit(&ball);
 }
 

@@ -229,12 +229,14 @@ void PrewarmEffects(Effects& fx) {
     for (const auto* t : {&fx.FreezeBallEffect, &fx.NigtogenBallEffect, &fx.BrushBallEffect,
                           &fx.BubbleBallEffect})
         fx.Prewarm(*t, v.bursts);
-    for (const auto* t : {&fx.FreezeProcessEffect, &fx.BrushProcessEffect})
-        fx.Prewarm(*t, v.processes);
+    fx.Prewarm(fx.FreezeProcessEffect, v.processes);
+    fx.Prewarm(fx.BrushProcessEffect, v.processes / 4);
     for (const auto* t : {&fx.SimpleBallEffect, &fx.ExplodedBallEffect})
         fx.Prewarm(*t, v.plainBursts);
-    for (const auto* t : {&fx.BallCollisionEffect, &fx.JoinEffect, &fx.HammerCollisionEffect})
+    for (const auto* t : {&fx.BallCollisionEffect, &fx.JoinEffect, &fx.HammerCollisionEffect,
+                          &fx.WallCollisionEffect})
         fx.Prewarm(*t, v.contacts);
+    fx.Prewarm(fx.Coin, v.coins);
 }
 
 }  // namespace scene

@@ -93,10 +93,12 @@ struct Shatter {
 struct EffectPools {
     int shatter = 24;        // CrashedBallEffect, FrozenBallEffect
     int otherShatter = 6;    // HammerBallEffect, RustBallEffect
-    int bursts = 6;          // FreezeBallEffect, NigtogenBallEffect, BrushBallEffect, Bubble
-    int processes = 24;      // FreezeProcessEffect, BrushProcessEffect
+    int bursts = 16;         // FreezeBallEffect, NigtogenBallEffect, BrushBallEffect, Bubble
+    // A freeze reaction across a field freezes a hundred balls within a second or two.
+    int processes = 128;     // FreezeProcessEffect (BrushProcessEffect: a quarter)
     int plainBursts = 24;    // SimpleBallEffect, ExplodedBallEffect
-    int contacts = 8;        // BallCollisionEffect, JoinEffect, HammerCollisionEffect
+    int contacts = 24;       // BallCollisionEffect, JoinEffect, HammerCollisionEffect, walls
+    int coins = 16;          // the coins of balls that fall into the collector
 };
 
 struct Field {

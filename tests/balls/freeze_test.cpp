@@ -87,6 +87,20 @@ TEST_F(FreezeWorld, ABlastSetsOffAColouredFreezeBallWhichFreezesFurtherOn) {
     EXPECT_EQ(Count("FrozenBallEffect"), 1);
 }
 
+TEST_F(FreezeWorld, ARowOfColouredFreezeBallsGoesOffOneAfterAnother) {
+    std::vector<engine::Ref<Ball>> row;
+    for (int k = 0; k < 6; ++k) {
+        auto& b = static_cast<FreezeColored&>(
+            Make({static_cast<float>(k), 0}, BallColor::Red, BallType::FreezeColored));
+        b.Radius = 1.1f;
+        row.emplace_back(b);
+    }
+    row.front()->Kill(0);
+    Seconds(2);
+    for (const auto& b : row) EXPECT_TRUE(Gone(b));
+    EXPECT_EQ(Count("FreezeBallEffect"), 6);
+}
+
 TEST_F(FreezeWorld, AColouredFreezeBallInAChainBurstsAtOnceNotAtItsStagger) {
     Ball& colored = Make({0, 0}, BallColor::Red, BallType::FreezeColored);
     colored.Kill(2.0f);
