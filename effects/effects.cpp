@@ -2,7 +2,7 @@
 
 #include "effects/lightning.h"
 #include "engine/base/log.h"
-#include "engine/base/routine.h"
+#include "engine/base/time.h"
 #include "engine/render/particle_system.h"
 #include "field/ball.h"
 #include "field/balls.h"
@@ -65,6 +65,7 @@ void Effects::Prewarm(const engine::Template<Effect>& effectTemplate, int count)
         shelf = &shelves.back();
     }
     shelf->waiting.reserve(shelf->waiting.size() + static_cast<std::size_t>(count));
+    pendingParks.reserve(pendingParks.capacity() + static_cast<std::size_t>(count));
     engine::Transform& home = GetTransform();
     std::vector<engine::ParticleSystem*> systems;
     for (int k = 0; k < count; ++k) {
@@ -133,24 +134,26 @@ bool Effects::Park(Effect& effect) {
     return true;
 }
 
-namespace {
-
-// Run by the pool, not by the effect: putting the effect away deactivates it, which would end
-// a routine of its own in the middle of its step.
-engine::Routine ParkRoutine(engine::Ref<Effect> effect, float seconds, std::uint32_t use) {
-    co_await engine::WaitSeconds(seconds);
-    if (Effect* e = effect.Get(); e && e->Object().ActiveSelf()) {
-        if (Effects::UseOf(*e) == use) Effects::Park(*e);
-    }
-}
-
-}  // namespace
-
 bool Effects::ParkAfter(Effect& effect, float seconds) {
     Effects* pool = i();
     if (!effect.pooled || !pool) return false;
-    pool->StartRoutine(ParkRoutine(engine::Ref<Effect>(effect), seconds, effect.use));
+    // Kept as a due time the pool looks at after each frame, not as a routine: a routine per
+    // effect would change the order in which the game's own routines resume.
+    pool->pendingParks.push_back(
+        {engine::Ref<Effect>(effect), engine::Time::GameTime() + static_cast<double>(seconds), effect.use});
     return true;
+}
+
+void Effects::LateUpdate() {
+    if (pendingParks.empty()) return;
+    const double now = engine::Time::GameTime();
+    std::erase_if(pendingParks, [now](const PendingPark& p) {
+        Effect* e = p.effect.Get();
+        if (!e || !e->Object().ActiveSelf() || e->use != p.use) return true;  // gone or reused
+        if (p.due > now) return false;
+        Park(*e);
+        return true;
+    });
 }
 
 void Effects::Reclaim(engine::Transform& parent) {

@@ -42,7 +42,6 @@ class Effects : public Singleton<Effects> {
     // Puts a pooled effect away `seconds` from now, unless it has been put away and handed out
     // again by then; false for an effect that is not pooled.
     static bool ParkAfter(Effect& effect, float seconds);
-    static std::uint32_t UseOf(const Effect& effect) { return effect.use; }
     // Puts away every pooled effect under `parent` (a ball about to be destroyed).
     static void Reclaim(engine::Transform& parent);
 
@@ -51,7 +50,16 @@ class Effects : public Singleton<Effects> {
     Lightning* EmitJointLightning();
     void EmitCoin(Ball& ball);
 
+  protected:
+    void LateUpdate() override;
+
   private:
+    struct PendingPark {
+        engine::Ref<Effect> effect;
+        double due;          // game time
+        std::uint32_t use;   // the hand-out it belongs to
+    };
+    std::vector<PendingPark> pendingParks;
     struct Shelf {
         engine::Template<Effect> effectTemplate;
         std::vector<engine::Ref<Effect>> waiting;

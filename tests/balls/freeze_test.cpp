@@ -237,6 +237,42 @@ TEST_F(FreezeWorld, TheShatterThrowsAtLeastThreeAndFewerThanAllFragmentsInTheBal
     EXPECT_EQ(counts, (std::set<int>{3, 4, 5}));
 }
 
+// A shatter handed out again by the pool starts from its template: the fragments the last
+// throw left flying come home, still and hidden, and only the new throw's fly.
+TEST_F(FreezeWorld, APooledShatterThrowsFromHomeEveryTime) {
+    fx->Prewarm(fx->CrashedBallEffect, 1);
+    Ball& ball = Make({0, 20}, BallColor::Red);
+    ball.SetVel({10, 0});
+    auto* first = static_cast<CrashedBallEffect*>(
+        Effects::EmitEffect(fx->CrashedBallEffect, engine::Vec3(ball.Pos())));
+    ASSERT_TRUE(first->Pooled());
+    first->Emit(&ball);
+    const engine::Vec3 rest = first->bodies.back()->GetTransform().LocalPosition();
+    Seconds(1);
+    for (const auto& body : first->bodies) {
+        if (body->Object().ActiveSelf()) {
+            EXPECT_GT(body->GetTransform().LocalPosition().x, 1.0f) << "it flew off";
+        }
+    }
+    Seconds(2.5);  // past its lifetime: back in the pool
+    ball.SetVel({0, 0});
+    auto* again = static_cast<CrashedBallEffect*>(
+        Effects::EmitEffect(fx->CrashedBallEffect, engine::Vec3(ball.Pos())));
+    ASSERT_EQ(again, first);
+    again->Emit(&ball);
+    int active = 0;
+    for (std::size_t k = 0; k < again->bodies.size(); ++k) {
+        engine::Rigidbody3D* body = again->bodies[k].Get();
+        if (body->Object().ActiveSelf()) {
+            ++active;
+            continue;
+        }
+        EXPECT_EQ(body->GetTransform().LocalPosition(), rest);
+        EXPECT_EQ(body->Velocity(), (engine::Vec3{}));
+    }
+    EXPECT_EQ(active, again->Thrown());
+}
+
 TEST_F(FreezeWorld, TheDeathsAlreadyBuiltShatter) {
     Ball& crashed = Make({0, 0}, BallColor::Red);
     crashed.Crash();
