@@ -1,8 +1,8 @@
 // The starter campaign as the game loads it from its data folder at start-up.
 #include "engine/base/app.h"
 #include "levels/level.h"
-#include "levels/level_text.h"
 #include "tests/levels/levels_fixture.h"
+#include "tools/levels/lib/level_text.h"
 
 #include <gtest/gtest.h>
 

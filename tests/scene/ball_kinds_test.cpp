@@ -9,9 +9,9 @@
 #include "engine/runtime/engine.h"
 #include "field/balls.h"
 #include "levels/level.h"
-#include "levels/level_text.h"
 #include "scene/templates.h"
 #include "tests/support/headless_engine.h"
+#include "tools/levels/lib/level_text.h"
 
 #include <gtest/gtest.h>
 

@@ -19,13 +19,22 @@ TEST(SimOptions, ParsesAndRefuses) {
     auto russian = ParseOptions({"--language", "ru"});
     ASSERT_TRUE(std::holds_alternative<Options>(russian));
     EXPECT_EQ(std::get<Options>(russian).language, 30) << "the platform's number for Russian";
+    auto shots = ParseOptions({"--screenshot-at", "60:a.png", "--screenshot-at", "120:b:c.png"});
+    ASSERT_TRUE(std::holds_alternative<Options>(shots));
+    const auto& at = std::get<Options>(shots).screenshotsAt;
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0].frame, 60);
+    EXPECT_EQ(at[0].path, "a.png");
+    EXPECT_EQ(at[1].frame, 120);
+    EXPECT_EQ(at[1].path, "b:c.png") << "only the first colon ends the frame count";
 
     const std::vector<std::vector<std::string>> bad = {
         {"--frames", "0"},    {"--frames", "ten"}, {"--seed"},
         {"--bogus", "1"},     {"stray"},           {"--seed", "-3"},
         {"--mode", "arcade"}, {"--level", "0"},    {"--home", ""},
         {"--size", "540"},    {"--size", "10x10"}, {"--autoplay", "-1"},
-        {"--language", "pt"}, {"--language", "RU"}};
+        {"--language", "pt"}, {"--language", "RU"}, {"--screenshot-at", "a.png"},
+        {"--screenshot-at", "0:a.png"}, {"--screenshot-at", "5:"}, {"--screenshot-at", "x:a.png"}};
     for (const auto& args : bad) {
         EXPECT_TRUE(std::holds_alternative<ParseError>(ParseOptions(args))) << args[0];
     }

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "core/enums.h"
-#include "engine/base/json.h"
+#include "tools/sim/lib/json_text.h"
 #include "tools/sim/lib/options.h"
 #include "tools/sim/lib/runner.h"
 
 namespace {
 
+using tundrix_sim::Json;
 using tundrix_sim::Options;
 using tundrix_sim::StartMode;
 
@@ -31,12 +32,11 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-engine::Json Game(const std::string& path) {
-    auto parsed = engine::ParseJson(ReadAll(path));
-    EXPECT_TRUE(std::holds_alternative<engine::Json>(parsed)) << path;
-    if (!std::holds_alternative<engine::Json>(parsed)) return {};
-    const engine::Json* game = std::get<engine::Json>(parsed).Find("game");
-    return game ? *game : engine::Json();
+Json Game(const std::string& path) {
+    auto parsed = tundrix_sim::ParseJson(ReadAll(path));
+    EXPECT_TRUE(std::holds_alternative<Json>(parsed)) << path;
+    if (!std::holds_alternative<Json>(parsed)) return {};
+    return std::get<Json>(parsed).value("game", Json());
 }
 
 Options Quick(StartMode mode, int frames, const std::string& state) {
@@ -67,8 +67,8 @@ TEST_F(Runs, TheSameSeedAndInputGiveTheSameGame) {
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, ReadAll(dir + "/b.json")) << "two runs of one seed and input differ";
 
-    const engine::Json game = Game(dir + "/a.json");
-    EXPECT_GT(game.Find("events")->AsArray().size(), 0u) << "the run played: shots burst chains";
+    const Json game = Game(dir + "/a.json");
+    EXPECT_GT(game.at("events").size(), 0u) << "the run played: shots burst chains";
     o.seed = 12;
     o.statePath = dir + "/c.json";
     ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
@@ -84,13 +84,13 @@ TEST_F(Runs, AnAutoplayedEndlessGameShootsOrEnds) {
     o.seed = 3;
     o.autoplay = 1000;
     ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
-    const engine::Json game = Game(dir + "/stall.json");
+    const Json game = Game(dir + "/stall.json");
     int lastShot = 0;
     int shots = 0;
     int failedAt = -1;
-    for (const engine::Json& e : game.Find("events")->AsArray()) {
-        const std::string& type = e.Find("type")->AsString();
-        const int frame = static_cast<int>(e.Find("frame")->AsNumber());
+    for (const Json& e : game.at("events")) {
+        const std::string type = e.at("type").get<std::string>();
+        const int frame = static_cast<int>(e.at("frame").get<double>());
         if (type == "level_failed" && failedAt < 0) failedAt = frame;
         if (type != "shot" || failedAt >= 0) continue;
         // A shot comes every 50 frames when the gun is ready; a refill adds a second.
@@ -100,9 +100,25 @@ TEST_F(Runs, AnAutoplayedEndlessGameShootsOrEnds) {
     }
     EXPECT_GT(shots, 20);
     if (failedAt < 0) {
-        EXPECT_TRUE(game.Find("playing")->AsBool());
+        EXPECT_TRUE(game.at("playing").get<bool>());
         EXPECT_LE(4000 - lastShot, 200) << "the game neither ended nor shot after " << lastShot;
     }
+}
+
+// Pictures during a run land after the frame asked for, and they do not change the run.
+TEST_F(Runs, ScreenshotsDuringARunAreSavedAndLeaveTheGameAsItWas) {
+    Options o = Quick(StartMode::Endless, 90, dir + "/plain.json");
+    o.autoplay = 1;
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    o.statePath = dir + "/shots.json";
+    o.screenshotsAt = {{30, dir + "/30.png"}, {90, dir + "/90.png"}};
+    ASSERT_EQ(tundrix_sim::Run(o, {}), 0);
+    for (const char* name : {"/30.png", "/90.png"}) {
+        EXPECT_EQ(ReadAll(dir + name).rfind("\x89PNG", 0), 0u) << name;
+    }
+    EXPECT_EQ(ReadAll(dir + "/plain.json"), ReadAll(dir + "/shots.json"));
+    o.screenshotsAt = {{10, dir + "/no/such/folder/10.png"}};
+    EXPECT_EQ(tundrix_sim::Run(o, {}), 1) << "a picture that cannot be written fails the run";
 }
 
 // An Endless game saves its field whenever the gun's row is refilled; closing after such a
@@ -118,11 +134,11 @@ TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
     ASSERT_EQ(tundrix_sim::Run(probe, {}), 0);
     int saves = 0;
     int lastSave = 0;
-    const engine::Json probed = Game(dir + "/probe.json");
-    for (const engine::Json& e : probed.Find("events")->AsArray()) {
-        if (e.Find("type")->AsString() != "field_saved") continue;
+    const Json probed = Game(dir + "/probe.json");
+    for (const Json& e : probed.at("events")) {
+        if (e.at("type").get<std::string>() != "field_saved") continue;
         ++saves;
-        lastSave = static_cast<int>(e.Find("frame")->AsNumber());
+        lastSave = static_cast<int>(e.at("frame").get<double>());
     }
     ASSERT_GE(saves, 2) << "the fresh field and the refill were saved";
 
@@ -131,30 +147,30 @@ TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
     first.homeDir = home;
     first.autoplay = 7;
     ASSERT_EQ(tundrix_sim::Run(first, {}), 0);
-    const engine::Json before = Game(dir + "/first.json");
+    const Json before = Game(dir + "/first.json");
 
     Options second = Quick(StartMode::Endless, 3, dir + "/second.json");
     second.homeDir = home;
     ASSERT_EQ(tundrix_sim::Run(second, {}), 0);
-    const engine::Json after = Game(dir + "/second.json");
-    EXPECT_EQ(after.Find("cameraRow")->AsNumber(), 1) << "one refill: one row up";
-    for (const engine::Json& e : after.Find("events")->AsArray()) {
-        EXPECT_NE(e.Find("type")->AsString(), "new_line") << "restored, not generated afresh";
+    const Json after = Game(dir + "/second.json");
+    EXPECT_EQ(after.at("cameraRow").get<double>(), 1) << "one refill: one row up";
+    for (const Json& e : after.at("events")) {
+        EXPECT_NE(e.at("type").get<std::string>(), "new_line") << "restored, not generated afresh";
     }
 
     // Every restored ball stands where it stood when the first run ended.
-    const auto& was = before.Find("balls")->AsArray();
-    const auto& now = after.Find("balls")->AsArray();
+    const auto& was = before.at("balls");
+    const auto& now = after.at("balls");
     int matched = 0;
-    for (const engine::Json& b : now) {
-        const auto& p = b.Find("position")->AsArray();
-        for (const engine::Json& w : was) {
-            const auto& q = w.Find("position")->AsArray();
-            if (w.Find("colour")->AsString() == b.Find("colour")->AsString() &&
-                std::abs(p[0].AsNumber() - q[0].AsNumber()) < 0.15 &&
-                std::abs(p[1].AsNumber() - q[1].AsNumber()) < 0.15) {
+    for (const Json& b : now) {
+        const auto& p = b.at("position");
+        for (const Json& w : was) {
+            const auto& q = w.at("position");
+            if (w.at("colour").get<std::string>() == b.at("colour").get<std::string>() &&
+                std::abs(p[0].get<double>() - q[0].get<double>()) < 0.15 &&
+                std::abs(p[1].get<double>() - q[1].get<double>()) < 0.15) {
                 ++matched;
-                EXPECT_EQ(w.Find("base")->AsBool(), b.Find("base")->AsBool());
+                EXPECT_EQ(w.at("base").get<bool>(), b.at("base").get<bool>());
                 break;
             }
         }

@@ -3,10 +3,10 @@
 // level failed and skipped with a rewarded video, and an Endless game played until the field
 // reached the gun, whose score lands on the local leaderboard.
 #include "engine/base/clock.h"
-#include "engine/base/json.h"
 #include "engine/prefs/preferences.h"
 #include "platform/leaderboard_store.h"
 #include "scene/services_config.h"
+#include "tools/sim/lib/json_text.h"
 #include "tools/sim/lib/options.h"
 #include "tools/sim/lib/runner.h"
 
@@ -51,15 +51,15 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
     ASSERT_EQ(tundrix_sim::Run(o, std::get<std::vector<tundrix_sim::ScriptEntry>>(script)), 0)
         << "every click found its button";
 
-    auto parsed = engine::ParseJson(ReadAll(o.statePath));
-    ASSERT_TRUE(std::holds_alternative<engine::Json>(parsed));
-    const engine::Json& state = std::get<engine::Json>(parsed);
+    auto parsed = tundrix_sim::ParseJson(ReadAll(o.statePath));
+    ASSERT_TRUE(std::holds_alternative<tundrix_sim::Json>(parsed));
+    const tundrix_sim::Json& state = std::get<tundrix_sim::Json>(parsed);
     std::vector<Ended> ends;
-    for (const engine::Json& e : state.Find("game")->Find("events")->AsArray()) {
-        const std::string type = e.Find("type")->AsString();
+    for (const tundrix_sim::Json& e : state.at("game").at("events")) {
+        const std::string type = e.at("type").get<std::string>();
         if (type != "level_completed" && type != "level_failed") continue;
-        ends.push_back({type, static_cast<int>(e.Find("a")->AsNumber()),
-                        static_cast<int>(e.Find("b")->AsNumber())});
+        ends.push_back({type, static_cast<int>(e.at("a").get<double>()),
+                        static_cast<int>(e.at("b").get<double>())});
     }
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_EQ(ends[0].type, "level_completed");

@@ -8,7 +8,7 @@
 #include "engine/render/image.h"
 #include "core/game_files.h"
 #include "levels/level.h"
-#include "levels/level_text.h"
+#include "tools/levels/lib/level_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,7 @@
 // The play display's layout, in all six languages, at the game's size and at twice it: every
 // text fits its box, no two texts meet and no text runs under a button it does not belong
-// to; the band stays above the campaign's field, and nothing covers the gun's row. With
-// TUNDRIX_UI_SHOT_DIR set, pictures of the display in each mode, in English and in Russian,
-// are saved there for a look by eye.
-#include "engine/render/renderer.h"
+// to; the band stays above the campaign's field, and nothing covers the gun's row. Pictures
+// of the display for a look by eye come from tools/sim/hud-pictures.sh.
 #include "engine/ui/label.h"
 #include "field/ball.h"
 #include "tests/ui/gameplay/gameplay_fixture.h"
@@ -11,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,17 +109,6 @@ class LayoutTest : public GameplayTest {
             }
         }
     }
-
-    void MaybeSave(const std::string& name) {
-        const char* dir = std::getenv("TUNDRIX_UI_SHOT_DIR");
-        if (!dir || !*dir) return;
-        engine_->Draw();
-        EXPECT_TRUE(engine_->GetRenderer().SaveScreenshotPNG(std::string(dir) + "/" + name));
-    }
-    static bool Shots() {
-        const char* dir = std::getenv("TUNDRIX_UI_SHOT_DIR");
-        return dir && *dir;
-    }
 };
 
 TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtEverySize) {
@@ -212,35 +198,6 @@ TEST_F(LayoutTest, TheBonusPanelHangsBelowTheBandOnEveryScreen) {
             << where;
         Seconds(0.5);
         EXPECT_FALSE(play->BonusPanel->Active()) << where;
-    }
-}
-
-TEST_F(LayoutTest, PicturesOfTheDisplay) {
-    if (!Shots()) GTEST_SKIP() << "set TUNDRIX_UI_SHOT_DIR to save the pictures";
-    Build(540, 960, true);
-    for (const auto& [language, code] :
-         {std::pair{kLanguageEnglish, "en"}, std::pair{kLanguageRussian, "ru"}}) {
-        GameData::SetLanguage(language);
-        const std::string c = code;
-        GameData::SetBestEndlessScore(4820);
-        Play(GameMode::Endless);
-        Seconds(1.1);
-        Balls::AddScore(30, 3);
-        Frames(12);
-        MaybeSave("hud_endless_" + c + ".png");
-        Play(GameMode::Adventure);
-        Seconds(1.1);
-        MaybeSave("hud_adventure_" + c + ".png");
-        Play(GameMode::Levels, 2);
-        Balls::AddScore(50, 3);
-        gun->SetMoves(6);
-        Seconds(1.1);
-        MaybeSave("hud_levels_" + c + ".png");
-        play->OnGetBonusPressed();
-        Seconds(1.4);
-        MaybeSave("hud_bonus_panel_" + c + ".png");
-        play->OnGetBonusPressed();
-        Seconds(0.5);
     }
 }
 

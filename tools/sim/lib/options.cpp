@@ -1,6 +1,6 @@
 #include "tools/sim/lib/options.h"
 
-#include "engine/base/json.h"
+#include "tools/sim/lib/json_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +19,20 @@ bool ParseInteger(const std::string& s, T& out) {
 
 constexpr float kScreenW = 540, kScreenH = 960;
 
+// An object's member, or nullptr.
+const Json* Member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+// A number's value as a double; 0 for anything else.
+double Number(const Json& v) {
+    return v.is_number() ? v.get<double>() : 0.0;
+}
+// A string's text; empty for anything else.
+std::string Text(const Json& v) {
+    return v.is_string() ? v.get<std::string>() : std::string();
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -26,6 +40,7 @@ std::string Usage() {
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
            "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--quick]\n"
            "                   [--color-blind] [--size WxH] [--language en|fr|de|it|ru|es]\n"
+           "                   [--screenshot-at N:FILE.png]...\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
            "  --seed N          random seed (default 1); the same seed and script give the\n"
            "                    same run\n"
@@ -40,6 +55,8 @@ std::string Usage() {
            "button)\n"
            "                    pixels of a 540 x 960 screen, origin at the top left\n"
            "  --screenshot FILE PNG of the last frame\n"
+           "  --screenshot-at N:FILE\n"
+           "                    PNG of the screen after N frames; may be given again\n"
            "  --state FILE      JSON dump of the final state\n"
            "  --mode MODE       start straight in play: endless, adventure or levels\n"
            "                    (default: the main menu)\n"
@@ -86,6 +103,15 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
             o.scriptPath = v;
         } else if (a == "--screenshot") {
             o.screenshotPath = v;
+        } else if (a == "--screenshot-at") {
+            const auto colon = v.find(':');
+            Options::FrameShot shot;
+            if (colon == std::string::npos || !ParseInteger(v.substr(0, colon), shot.frame) ||
+                shot.frame < 1 || colon + 1 == v.size())
+                return ParseError{"--screenshot-at needs FRAMES:FILE.png with FRAMES of at "
+                                  "least 1, not '" + v + "'"};
+            shot.path = v.substr(colon + 1);
+            o.screenshotsAt.push_back(std::move(shot));
         } else if (a == "--state") {
             o.statePath = v;
         } else if (a == "--mode") {
@@ -134,24 +160,23 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
 }
 
 std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string& text) {
-    auto parsed = engine::ParseJson(text);
-    if (auto* e = std::get_if<engine::JsonError>(&parsed))
-        return ParseError{"script: " + e->message};
-    const engine::Json& root = std::get<engine::Json>(parsed);
-    if (!root.IsArray()) return ParseError{"script: the top level must be an array of entries"};
+    auto parsed = ParseJson(text);
+    if (auto* e = std::get_if<std::string>(&parsed)) return ParseError{"script: " + *e};
+    const Json& root = std::get<Json>(parsed);
+    if (!root.is_array()) return ParseError{"script: the top level must be an array of entries"};
     std::vector<ScriptEntry> out;
-    for (std::size_t i = 0; i < root.AsArray().size(); ++i) {
-        const engine::Json& j = root.AsArray()[i];
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        const Json& j = root[i];
         std::string where = "script entry " + std::to_string(i) + ": ";
-        if (!j.IsObject()) return ParseError{where + "must be an object"};
-        const engine::Json* frame = j.Find("frame");
-        if (!frame || !frame->IsNumber() || frame->AsNumber() < 0 ||
-            frame->AsNumber() != std::floor(frame->AsNumber()) || frame->AsNumber() > 1e9)
+        if (!j.is_object()) return ParseError{where + "must be an object"};
+        const Json* frame = Member(j, "frame");
+        if (!frame || !frame->is_number() || Number(*frame) < 0 ||
+            Number(*frame) != std::floor(Number(*frame)) || Number(*frame) > 1e9)
             return ParseError{where + "needs \"frame\": a whole number of at least 0"};
         ScriptEntry e;
-        e.frame = static_cast<int>(frame->AsNumber());
-        if (const engine::Json* p = j.Find("pointer")) {
-            const std::string& kind = p->AsString();
+        e.frame = static_cast<int>(Number(*frame));
+        if (const Json* p = Member(j, "pointer")) {
+            const std::string kind = Text(*p);
             if (kind == "down") {
                 e.kind = ScriptEntry::Kind::PointerDown;
             } else if (kind == "move") {
@@ -161,26 +186,26 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
             } else {
                 return ParseError{where + "\"pointer\" must be \"down\", \"move\" or \"up\""};
             }
-            const engine::Json* x = j.Find("x");
-            const engine::Json* y = j.Find("y");
-            if (!x || !y || !x->IsNumber() || !y->IsNumber())
+            const Json* x = Member(j, "x");
+            const Json* y = Member(j, "y");
+            if (!x || !y || !x->is_number() || !y->is_number())
                 return ParseError{where + "a pointer entry needs numbers \"x\" and \"y\""};
-            e.x = static_cast<float>(x->AsNumber());
-            e.y = static_cast<float>(y->AsNumber());
+            e.x = static_cast<float>(Number(*x));
+            e.y = static_cast<float>(Number(*y));
             if (e.x < 0 || e.x > kScreenW || e.y < 0 || e.y > kScreenH)
                 return ParseError{where + "x and y must lie on the 540 x 960 screen"};
-        } else if (const engine::Json* click = j.Find("click")) {
-            if (!click->IsString() || click->AsString().empty())
+        } else if (const Json* click = Member(j, "click")) {
+            if (!click->is_string() || Text(*click).empty())
                 return ParseError{where + "\"click\" must name a button"};
             e.kind = ScriptEntry::Kind::Click;
-            e.button = click->AsString();
-        } else if (const engine::Json* aim = j.Find("aim")) {
-            if (!aim->IsNumber() || aim->AsNumber() < -85 || aim->AsNumber() > 85)
+            e.button = Text(*click);
+        } else if (const Json* aim = Member(j, "aim")) {
+            if (!aim->is_number() || Number(*aim) < -85 || Number(*aim) > 85)
                 return ParseError{where + "\"aim\" must be a number of degrees within -85..85"};
             e.kind = ScriptEntry::Kind::Aim;
-            e.degrees = static_cast<float>(aim->AsNumber());
-        } else if (const engine::Json* k = j.Find("key")) {
-            if (k->AsString() != "back") return ParseError{where + "\"key\" must be \"back\""};
+            e.degrees = static_cast<float>(Number(*aim));
+        } else if (const Json* k = Member(j, "key")) {
+            if (Text(*k) != "back") return ParseError{where + "\"key\" must be \"back\""};
             e.kind = ScriptEntry::Kind::Back;
         } else {
             return ParseError{where + "needs \"pointer\", \"aim\", \"click\" or \"key\""};

@@ -17,6 +17,12 @@ struct Options {
     int frames = 300;
     std::string scriptPath;
     std::string screenshotPath;
+    // Screenshots taken during the run: after that many frames, to that PNG file.
+    struct FrameShot {
+        int frame = 0;
+        std::string path;
+    };
+    std::vector<FrameShot> screenshotsAt;
     std::string statePath;
     // Where the run starts: at the main menu, or straight in play in a mode.
     StartMode mode = StartMode::Menu;

@@ -48,8 +48,8 @@ engine::Vec2 AimPoint(engine::Vec2 origin, float degrees, float width, float hei
     return origin + dir * reach;
 }
 
-engine::Json Vec(engine::Vec3 v) {
-    return engine::Json::Array{engine::Json(v.x), engine::Json(v.y), engine::Json(v.z)};
+Json Vec(engine::Vec3 v) {
+    return Json::array({v.x, v.y, v.z});
 }
 
 bool WriteText(const std::string& path, const std::string& text) {
@@ -64,26 +64,26 @@ bool WriteText(const std::string& path, const std::string& text) {
 // compare line by line (handle numbers depend on everything the process made before).
 using BallIds = std::map<std::uint32_t, int>;
 
-engine::Json BallJson(const Tundrix_Engine::Ball& b, const BallIds& ids) {
-    auto idOf = [&ids](const engine::Object& o) -> engine::Json {
+Json BallJson(const Tundrix_Engine::Ball& b, const BallIds& ids) {
+    auto idOf = [&ids](const engine::Object& o) -> Json {
         auto it = ids.find(o.GetHandle().index);
-        return it == ids.end() ? engine::Json() : engine::Json(it->second);
+        return it == ids.end() ? Json() : Json(it->second);
     };
-    engine::Json j = engine::Json::MakeObject();
-    j.Set("id", idOf(b));
-    j.Set("kind", std::string(Tundrix_Engine::ToString(b.BallType())));
-    j.Set("colour", std::string(Tundrix_Engine::ToString(b.BallColor())));
+    Json j = Json::object();
+    j["id"] = idOf(b);
+    j["kind"] = std::string(Tundrix_Engine::ToString(b.BallType()));
+    j["colour"] = std::string(Tundrix_Engine::ToString(b.BallColor()));
     engine::Vec2 p = b.Pos();
-    j.Set("position", engine::Json::Array{engine::Json(p.x), engine::Json(p.y)});
-    j.Set("base", b.ConnectedWithBase);
-    j.Set("frozen", b.Frozen());
-    j.Set("destroying", b.Destroying());
-    j.Set("kinematic", b.IsKinematic());
-    engine::Json joined = engine::Json::MakeArray();
+    j["position"] = Json::array({p.x, p.y});
+    j["base"] = b.ConnectedWithBase;
+    j["frozen"] = b.Frozen();
+    j["destroying"] = b.Destroying();
+    j["kinematic"] = b.IsKinematic();
+    Json joined = Json::array();
     for (const auto& [other, joint] : b.Joints.Entries()) {
-        if (const Tundrix_Engine::Ball* o = other.Get()) joined.Push(idOf(*o));
+        if (const Tundrix_Engine::Ball* o = other.Get()) joined.push_back(idOf(*o));
     }
-    j.Set("joined", std::move(joined));
+    j["joined"] = std::move(joined);
     return j;
 }
 
@@ -102,118 +102,118 @@ const char* ClickResultName(engine::Canvas::ClickResult r) {
 }
 
 // Every screen with its state, and what the visible labels say.
-engine::Json InterfaceJson(engine::Engine& engine) {
-    engine::Json ui = engine::Json::MakeObject();
+Json InterfaceJson(engine::Engine& engine) {
+    Json ui = Json::object();
     std::vector<Tundrix_Engine::Menu*> menus;
     engine.GetScene().FindObjectsOfType(menus, true);
-    engine::Json screens = engine::Json::MakeArray();
+    Json screens = Json::array();
     for (const Tundrix_Engine::Menu* m : menus) {
         if (!m->Object().ActiveSelf()) continue;
-        engine::Json s = engine::Json::MakeObject();
-        s.Set("name", m->Object().Name());
-        s.Set("state", m->StateName());
-        screens.Push(std::move(s));
+        Json s = Json::object();
+        s["name"] = m->Object().Name();
+        s["state"] = m->StateName();
+        screens.push_back(std::move(s));
     }
-    ui.Set("screens", std::move(screens));
+    ui["screens"] = std::move(screens);
     std::vector<engine::Canvas::VisibleText> texts;
     engine::Canvas::CollectVisibleLabels(texts);
-    engine::Json labels = engine::Json::MakeArray();
+    Json labels = Json::array();
     for (const auto& t : texts) {
-        engine::Json l = engine::Json::MakeObject();
-        l.Set("path", t.path);
-        l.Set("text", t.text);
-        labels.Push(std::move(l));
+        Json l = Json::object();
+        l["path"] = t.path;
+        l["text"] = t.text;
+        labels.push_back(std::move(l));
     }
-    ui.Set("labels", std::move(labels));
+    ui["labels"] = std::move(labels);
     std::vector<engine::Canvas::VisibleButton> buttons;
     engine::Canvas::CollectVisibleButtons(buttons);
-    engine::Json names = engine::Json::MakeArray();
-    for (const auto& b : buttons) names.Push(b.path);
-    ui.Set("buttons", std::move(names));
+    Json names = Json::array();
+    for (const auto& b : buttons) names.push_back(b.path);
+    ui["buttons"] = std::move(names);
     return ui;
 }
 
-engine::Json GameJson() {
+Json GameJson() {
     using namespace Tundrix_Engine;
-    engine::Json g = engine::Json::MakeObject();
-    g.Set("mode", std::string(ToString(Balls::Mode)));
-    g.Set("score", Balls::Score());
-    g.Set("active", Balls::Active);
-    g.Set("playing", Balls::Playing);
-    g.Set("loading", Balls::Loading);
+    Json g = Json::object();
+    g["mode"] = std::string(ToString(Balls::Mode));
+    g["score"] = Balls::Score();
+    g["active"] = Balls::Active;
+    g["playing"] = Balls::Playing;
+    g["loading"] = Balls::Loading;
     if (Balls* balls = Balls::i()) {
-        g.Set("combo", balls->ComboNum);
+        g["combo"] = balls->ComboNum;
         if (balls->CurrLevelProfile && Balls::Mode == GameMode::Levels)
-            g.Set("level", balls->CurrLevelProfile->Num);
-        if (Balls::Mode == GameMode::Adventure) g.Set("level", balls->CurrAdventureLevelNum());
+            g["level"] = balls->CurrLevelProfile->Num;
+        if (Balls::Mode == GameMode::Adventure) g["level"] = balls->CurrAdventureLevelNum();
         BallIds ids;
         for (const auto& ref : balls->AllBalls()) {
             if (const Ball* b = ref.Get())
                 ids.emplace(b->GetHandle().index, static_cast<int>(ids.size()) + 1);
         }
-        engine::Json list = engine::Json::MakeArray();
+        Json list = Json::array();
         for (const auto& ref : balls->AllBalls()) {
-            if (const Ball* b = ref.Get()) list.Push(BallJson(*b, ids));
+            if (const Ball* b = ref.Get()) list.push_back(BallJson(*b, ids));
         }
-        g.Set("balls", std::move(list));
-        g.Set("coloredBalls", static_cast<std::uint64_t>(balls->ColoredBalls().size()));
+        g["balls"] = std::move(list);
+        g["coloredBalls"] = static_cast<std::uint64_t>(balls->ColoredBalls().size());
     }
-    if (CameraController* cam = CameraController::i()) g.Set("cameraRow", cam->CurrRowNum());
+    if (CameraController* cam = CameraController::i()) g["cameraRow"] = cam->CurrRowNum();
     if (BallsGun* gun = Balls::Gun()) {
-        engine::Json gj = engine::Json::MakeObject();
-        gj.Set("moves", gun->Moves());
-        engine::Json row = engine::Json::MakeArray();
+        Json gj = Json::object();
+        gj["moves"] = gun->Moves();
+        Json row = Json::array();
         for (const auto& ref : gun->Row()) {
-            if (const Ball* b = ref.Get()) row.Push(std::string(ToString(b->BallColor())));
+            if (const Ball* b = ref.Get()) row.push_back(std::string(ToString(b->BallColor())));
         }
-        gj.Set("row", std::move(row));
+        gj["row"] = std::move(row);
         if (const Ball* loaded = gun->BallForShot()) {
-            gj.Set("loaded", BallJson(*loaded, {}));
+            gj["loaded"] = BallJson(*loaded, {});
         } else {
-            gj.Set("loaded", engine::Json());
+            gj["loaded"] = nullptr;
         }
-        g.Set("gun", std::move(gj));
+        g["gun"] = std::move(gj);
     }
-    engine::Json events = engine::Json::MakeArray();
+    Json events = Json::array();
     for (const JournalEntry& e : Journal::Entries()) {
-        engine::Json ej = engine::Json::MakeObject();
-        ej.Set("frame", e.frame);
-        ej.Set("type", e.type);
-        ej.Set("a", e.a);
-        ej.Set("b", e.b);
-        events.Push(std::move(ej));
+        Json ej = Json::object();
+        ej["frame"] = e.frame;
+        ej["type"] = e.type;
+        ej["a"] = e.a;
+        ej["b"] = e.b;
+        events.push_back(std::move(ej));
     }
-    g.Set("events", std::move(events));
+    g["events"] = std::move(events);
     return g;
 }
 
 }  // namespace
 
-engine::Json DumpState(engine::Engine& engine) {
-    engine::Json state = engine::Json::MakeObject();
-    state.Set("frame", static_cast<std::uint64_t>(engine.GetScene().Clock().frameCount));
-    state.Set("game", GameJson());
-    state.Set("interface", InterfaceJson(engine));
-    engine::Json objects = engine::Json::MakeArray();
+Json DumpState(engine::Engine& engine) {
+    Json state = Json::object();
+    state["frame"] = static_cast<std::uint64_t>(engine.GetScene().Clock().frameCount);
+    state["game"] = GameJson();
+    state["interface"] = InterfaceJson(engine);
+    Json objects = Json::array();
     // The effect clones the pool keeps put away are spare parts, not state of the game.
     const auto* pool = engine.GetScene().FindObjectOfType<Tundrix_Engine::Effects>(true);
     const engine::Transform* shelf = pool ? &pool->GetTransform() : nullptr;
     engine.GetScene().ForEachObject([&objects, shelf](engine::SceneObject& o) {
         if (shelf && !o.ActiveInHierarchy() && o.GetTransform().IsChildOf(*shelf)) return;
-        engine::Json j = engine::Json::MakeObject();
-        j.Set("name", o.Name());
-        j.Set("tag", o.Tag());
-        j.Set("active", o.ActiveInHierarchy());
-        j.Set("position", Vec(o.GetTransform().Position()));
-        objects.Push(std::move(j));
+        Json j = Json::object();
+        j["name"] = o.Name();
+        j["tag"] = o.Tag();
+        j["active"] = o.ActiveInHierarchy();
+        j["position"] = Vec(o.GetTransform().Position());
+        objects.push_back(std::move(j));
     });
-    state.Set("objects", std::move(objects));
+    state["objects"] = std::move(objects);
     return state;
 }
 
 namespace {
 
-int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const std::string& home) {
+engine::EngineConfig RunConfig(const Options& options, const std::string& home) {
     engine::EngineConfig config;
     config.headless = true;
     config.fixedFrameTime = 1.0 / 60.0;
@@ -227,19 +227,10 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
     config.width = options.width;
     config.height = options.height;
     config.memoryPreferences = false;
-    Tundrix_Engine::Journal::SetEnabled(true);
-    // A headless run presses buttons that open pages; it says so instead of starting a
-    // browser on the machine it runs on.
-    engine::Application::SetUrlOpener([](std::string_view url) {
-        std::fprintf(stderr, "tundrix-sim: would open %.*s\n", static_cast<int>(url.size()),
-                     url.data());
-        return true;
-    });
-    struct RestoreOpener {
-        ~RestoreOpener() { engine::Application::SetUrlOpener({}); }
-    } restoreOpener;
-    Tundrix_Engine::Journal::Clear();
-    engine::Engine engine(config);
+    return config;
+}
+
+scene::SceneOptions RunSceneOptions(const Options& options) {
     scene::SceneOptions sceneOptions;
     sceneOptions.startInPlay = options.mode != StartMode::Menu;
     sceneOptions.mode = options.mode == StartMode::Adventure ? Tundrix_Engine::GameMode::Adventure
@@ -251,16 +242,157 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
         sceneOptions.art.sounds = false;
         sceneOptions.art.music = false;
     }
+    return sceneOptions;
+}
+
+// Why the campaign level cannot be played; empty when it can. A level that cannot be played
+// would silently turn into another one or an empty field, and whatever the run measures would
+// be about the wrong game.
+std::string WhyLevelNotPlayable(int level) {
+    Tundrix_Engine::Levels* levels = Tundrix_Engine::Levels::i();
+    if (!levels) return "no level list";
+    if (levels->levels.empty()) levels->LoadAll();
+    return levels->WhyNotPlayable(level);
+}
+
+// A headless run presses buttons that open pages; while it lives, it says so instead of
+// starting a browser on the machine it runs on.
+class QuietUrlOpener {
+  public:
+    QuietUrlOpener() {
+        engine::Application::SetUrlOpener([](std::string_view url) {
+            std::fprintf(stderr, "tundrix-sim: would open %.*s\n", static_cast<int>(url.size()),
+                         url.data());
+            return true;
+        });
+    }
+    ~QuietUrlOpener() { engine::Application::SetUrlOpener({}); }
+    QuietUrlOpener(const QuietUrlOpener&) = delete;
+    QuietUrlOpener& operator=(const QuietUrlOpener&) = delete;
+};
+
+// Feeds the script to the engine frame by frame; aims become three pointer events (press,
+// hold, release) on consecutive frames.
+class ScriptPlayer {
+  public:
+    ScriptPlayer(const std::vector<ScriptEntry>& script, engine::Engine& engine,
+                 scene::GameScene& game)
+        : engine_(engine),
+          game_(game),
+          width_(static_cast<float>(engine.GetRenderer().ScreenWidth())),
+          height_(static_cast<float>(engine.GetRenderer().ScreenHeight())) {
+        for (const ScriptEntry& e : script) due_.push_back({e.frame, e, 0});
+    }
+
+    // Injects what is due on `frame`, before the frame runs.
+    void BeforeFrame(int frame) {
+        for (std::size_t i = 0; i < due_.size(); ++i) {
+            if (due_[i].frame == frame) Play(frame, i);
+        }
+    }
+
+    // Clicks whose button could not be pressed.
+    int ClickFailures() const { return clickFailures_; }
+
+  private:
+    struct Due {
+        int frame;
+        ScriptEntry entry;
+        int phase;
+    };
+
+    // Takes the entry by index: an aim appends its next phase, which may move the list.
+    void Play(int frame, std::size_t i) {
+        const ScriptEntry e = due_[i].entry;
+        const engine::Vec2 p = engine::ScriptPointToScreen({e.x, e.y});
+        switch (e.kind) {
+            case ScriptEntry::Kind::PointerDown:
+                Inject(engine::InputEventKind::PointerDown, p);
+                break;
+            case ScriptEntry::Kind::PointerMove:
+                Inject(engine::InputEventKind::PointerMove, p);
+                break;
+            case ScriptEntry::Kind::PointerUp:
+                Inject(engine::InputEventKind::PointerUp, p);
+                break;
+            case ScriptEntry::Kind::Back:
+                Inject(engine::InputEventKind::Back, p);
+                break;
+            case ScriptEntry::Kind::Click: {
+                const auto r = engine::Canvas::Click(e.button);
+                if (r != engine::Canvas::ClickResult::Clicked) {
+                    std::fprintf(stderr, "tundrix-sim: frame %d: cannot click '%s' (%s)\n", frame,
+                                 e.button.c_str(), ClickResultName(r));
+                    clickFailures_++;
+                }
+                break;
+            }
+            case ScriptEntry::Kind::Aim: {
+                static constexpr engine::InputEventKind kPhases[] = {
+                    engine::InputEventKind::PointerDown, engine::InputEventKind::PointerMove,
+                    engine::InputEventKind::PointerUp};
+                const int phase = due_[i].phase;
+                Inject(kPhases[phase], AimPoint(game_.AimOrigin(), e.degrees, width_, height_));
+                if (phase < 2) due_.push_back({frame + 1, e, phase + 1});
+                break;
+            }
+        }
+    }
+
+    void Inject(engine::InputEventKind kind, engine::Vec2 at) {
+        engine_.GetInput().Inject(Event(kind, at));
+    }
+
+    engine::Engine& engine_;
+    scene::GameScene& game_;
+    const float width_, height_;
+    std::vector<Due> due_;
+    int clickFailures_ = 0;
+};
+
+bool SaveScreenshot(engine::Engine& engine, const std::string& path) {
+    if (engine.GetRenderer().SaveScreenshotPNG(path)) return true;
+    std::fprintf(stderr, "tundrix-sim: cannot write the screenshot '%s'\n", path.c_str());
+    return false;
+}
+
+// The screenshots asked for after `framesRun` frames; false when one cannot be written.
+bool WriteShotsAt(const Options& options, int framesRun, engine::Engine& engine) {
+    bool ok = true;
+    bool drawn = false;
+    for (const Options::FrameShot& shot : options.screenshotsAt) {
+        if (shot.frame != framesRun) continue;
+        if (!drawn) engine.Draw();
+        drawn = true;
+        ok = SaveScreenshot(engine, shot.path) && ok;
+    }
+    return ok;
+}
+
+// Writes the screenshot and the state dump asked for; false when one cannot be written.
+bool WriteOutputs(const Options& options, engine::Engine& engine) {
+    bool ok = true;
+    if (!options.screenshotPath.empty()) ok = SaveScreenshot(engine, options.screenshotPath);
+    if (!options.statePath.empty() &&
+        !WriteText(options.statePath, DumpJson(DumpState(engine), 2) + "\n")) {
+        std::fprintf(stderr, "tundrix-sim: cannot write the state '%s'\n",
+                     options.statePath.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const std::string& home) {
+    const engine::EngineConfig config = RunConfig(options, home);
+    Tundrix_Engine::Journal::SetEnabled(true);
+    const QuietUrlOpener quietUrls;
+    Tundrix_Engine::Journal::Clear();
+    engine::Engine engine(config);
     // Before the scene, so every label is made in the language asked for.
     if (options.language != 0) Tundrix_Engine::GameData::SetLanguage(options.language);
-    scene::GameScene game(engine, sceneOptions);
+    scene::GameScene game(engine, RunSceneOptions(options));
     if (options.mode == StartMode::Levels) {
-        // A level that cannot be played would silently turn into another one or an empty
-        // field, and whatever the run measures would be about the wrong game.
-        Tundrix_Engine::Levels* levels = Tundrix_Engine::Levels::i();
-        if (levels && levels->levels.empty()) levels->LoadAll();
-        const std::string why =
-            levels ? levels->WhyNotPlayable(options.level) : std::string("no level list");
+        const std::string why = WhyLevelNotPlayable(options.level);
         if (!why.empty()) {
             std::fprintf(stderr, "tundrix-sim: --level %d cannot be played: %s\n", options.level,
                          why.c_str());
@@ -270,79 +402,23 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
     if (options.colorBlind)
         Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
 
-    // Aims become three pointer events (press, hold, release) on consecutive frames.
-    struct Due {
-        int frame;
-        ScriptEntry entry;
-        int phase;
-    };
-    std::vector<Due> due;
-    for (const ScriptEntry& e : script) due.push_back({e.frame, e, 0});
-    const float w = static_cast<float>(engine.GetRenderer().ScreenWidth());
-    const float h = static_cast<float>(engine.GetRenderer().ScreenHeight());
-    Autoplayer player(options.autoplay, 30);
-    int clickFailures = 0;
+    ScriptPlayer player(script, engine, game);
+    Autoplayer autoplayer(options.autoplay, 30);
+    bool written = true;
     for (int frame = 0; frame < options.frames; ++frame) {
-        player.BeforeFrame(engine, frame);
-        for (std::size_t i = 0; i < due.size(); ++i) {
-            if (due[i].frame != frame) continue;
-            const ScriptEntry& e = due[i].entry;
-            engine::Vec2 p = engine::ScriptPointToScreen({e.x, e.y});
-            switch (e.kind) {
-                case ScriptEntry::Kind::PointerDown:
-                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerDown, p));
-                    break;
-                case ScriptEntry::Kind::PointerMove:
-                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerMove, p));
-                    break;
-                case ScriptEntry::Kind::PointerUp:
-                    engine.GetInput().Inject(Event(engine::InputEventKind::PointerUp, p));
-                    break;
-                case ScriptEntry::Kind::Back:
-                    engine.GetInput().Inject(Event(engine::InputEventKind::Back, p));
-                    break;
-                case ScriptEntry::Kind::Click: {
-                    const auto r = engine::Canvas::Click(e.button);
-                    if (r != engine::Canvas::ClickResult::Clicked) {
-                        std::fprintf(stderr, "tundrix-sim: frame %d: cannot click '%s' (%s)\n",
-                                     frame, e.button.c_str(), ClickResultName(r));
-                        clickFailures++;
-                    }
-                    break;
-                }
-                case ScriptEntry::Kind::Aim: {
-                    engine::Vec2 at = AimPoint(game.AimOrigin(), e.degrees, w, h);
-                    static constexpr engine::InputEventKind kPhases[] = {
-                        engine::InputEventKind::PointerDown, engine::InputEventKind::PointerMove,
-                        engine::InputEventKind::PointerUp};
-                    engine.GetInput().Inject(Event(kPhases[due[i].phase], at));
-                    if (due[i].phase < 2) due.push_back({frame + 1, e, due[i].phase + 1});
-                    break;
-                }
-            }
-        }
+        autoplayer.BeforeFrame(engine, frame);
+        player.BeforeFrame(frame);
         engine.RunFrame();
         if (frame == 0) game.AfterFirstFrame();
+        written = WriteShotsAt(options, frame + 1, engine) && written;
     }
     engine.Draw();
 
-    int status = clickFailures > 0 ? 1 : 0;
-    if (!options.screenshotPath.empty() &&
-        !engine.GetRenderer().SaveScreenshotPNG(options.screenshotPath)) {
-        std::fprintf(stderr, "tundrix-sim: cannot write the screenshot '%s'\n",
-                     options.screenshotPath.c_str());
-        status = 1;
-    }
-    if (!options.statePath.empty() &&
-        !WriteText(options.statePath, DumpState(engine).Dump(2) + "\n")) {
-        std::fprintf(stderr, "tundrix-sim: cannot write the state '%s'\n",
-                     options.statePath.c_str());
-        status = 1;
-    }
+    written = WriteOutputs(options, engine) && written;
     // The run ends as the game does when it is closed: a second run in the same home resumes
     // from here.
     game.Close();
-    return status;
+    return player.ClickFailures() > 0 || !written ? 1 : 0;
 }
 
 }  // namespace

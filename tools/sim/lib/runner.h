@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/base/json.h"
+#include "tools/sim/lib/json_text.h"
 #include "tools/sim/lib/options.h"
 
 namespace engine {
@@ -17,6 +17,6 @@ namespace tundrix_sim {
 int Run(const Options& options, const std::vector<ScriptEntry>& script);
 
 // The state dump: the frame count and every object's name, tag and position.
-engine::Json DumpState(engine::Engine& engine);
+Json DumpState(engine::Engine& engine);
 
 }  // namespace tundrix_sim

@@ -1,6 +1,6 @@
 // The authoring text form of levels: reading, writing, the checks a campaign level must pass
 // and the group count the star scores are reasoned from.
-#include "levels/level_text.h"
+#include "tools/levels/lib/level_text.h"
 
 #include <gtest/gtest.h>
 

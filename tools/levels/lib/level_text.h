@@ -1,6 +1,7 @@
 // The authoring text form of a level profile: a few "key: value" lines and a 20-line grid of
 // two-letter cells (kind letter, colour letter), written by hand and turned into level files
-// by the level tool. tools/levels/README.md describes the form for designers.
+// by the level tool; the game never reads them. tools/levels/README.md describes the form for
+// designers.
 #pragma once
 
 #include "core/enums.h"
