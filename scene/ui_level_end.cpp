@@ -248,7 +248,12 @@ void BuildLevelFailed(const ScreenContext& ctx, LevelFailedMenu& menu, const Cli
                                             TextStyle::Dark, 46);
     failed.label->Object().SetActive(false);
     menu.LevelFailedText = *failed.texts;
-    engine::SceneObject& offer = engine::CreateUIObject("SkipOffer", p, {400, 150}, {0, 0});
+    LocalLabelParts levelScore = skin.MakeLabel(p, "LevelScoreText", kScore, {400, 52}, {0, 80},
+                                                TextStyle::Accent, 40);
+    levelScore.label->Object().SetActive(false);
+    menu.LevelScoreText = *levelScore.texts;
+    // Lower than the middle: the score line stands between it and the title.
+    engine::SceneObject& offer = engine::CreateUIObject("SkipOffer", p, {400, 150}, {0, -28});
     PillButtonParts skip =
         skin.MakePillButton(offer.GetTransform(), "SkipLevelButton", ButtonColor::Green, kSkipLevel,
                             {0, 28}, {360, 92}, sprite::kIconVideo);

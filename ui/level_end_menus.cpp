@@ -391,6 +391,7 @@ void LevelCompletedMenu::NextLevelPressed() {
 
 void LevelFailedMenu::Start() {
     if (TextLocalizer* t = LevelFailedText.Get()) t->Init();
+    if (TextLocalizer* t = LevelScoreText.Get()) t->Init();
     AdManager::RewardedAdLoaded.Add([this] { AdManager_RewardedAdLoaded(); }, this);
     AdManager::AdRewarded.Add([this](RewardType t) { AdManager_AdRewarded(t); }, this);
     if (PlayGameServiceManager* gs = PlayGameServiceManager::i()) {
@@ -441,7 +442,8 @@ bool LevelFailedMenu::Show() {
     Balls::Active = false;
     if (CameraController* cam = CameraController::i()) cam->ShowShadow(kShadowAlpha);
     for (engine::SceneObject* o :
-         {ObjectOf(LevelFailedText), ObjectOf(ScoreText), ObjectOf(BestScoreText), NewBest.Get()}) {
+         {ObjectOf(LevelFailedText), ObjectOf(LevelScoreText), ObjectOf(ScoreText),
+          ObjectOf(BestScoreText), NewBest.Get()}) {
         SetScale(o, kZero);
     }
     Switch(NewBest, false);
@@ -481,6 +483,7 @@ bool LevelFailedMenu::Hide() {
 
 engine::Routine LevelFailedMenu::GameOverRoutine(GameMode mode, int score, int best) {
     if (engine::SceneObject* title = ObjectOf(LevelFailedText)) title->SetActive(false);
+    if (engine::SceneObject* line = ObjectOf(LevelScoreText)) line->SetActive(false);
     co_await engine::NextFrame();
 
     const bool adventure = mode == GameMode::Adventure;
@@ -514,8 +517,12 @@ engine::Routine LevelFailedMenu::GameOverRoutine(GameMode mode, int score, int b
 
 engine::Routine LevelFailedMenu::LevelFailedRoutine() {
     if (engine::SceneObject* title = ObjectOf(LevelFailedText)) title->SetActive(true);
+    // The score reached, so that a lost level still says how close it came.
+    if (engine::SceneObject* line = ObjectOf(LevelScoreText)) line->SetActive(true);
+    SetNumber(LevelScoreText, Balls::Score());
     co_await engine::NextFrame();
     ScaleTo(ObjectOf(LevelFailedText), kOne, 0.5f, 0.1f, engine::Ease::EaseInOutElastic);
+    ScaleTo(ObjectOf(LevelScoreText), kOne, 0.5f, 0.25f, engine::Ease::EaseInOutElastic);
     co_await engine::NextFrame();
     if (SkipOffered()) Switch(WatchAdsBtn, true);
 }

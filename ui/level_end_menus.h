@@ -157,6 +157,8 @@ class LevelFailedMenu : public Menu {
 
     // The campaign's title, shown only when a campaign level is lost (scene value).
     engine::Ref<TextLocalizer> LevelFailedText;
+    // The score the lost campaign level reached, under its title (scene value).
+    engine::Ref<TextLocalizer> LevelScoreText;
     // The final score and the mode's best (scene values).
     engine::Ref<engine::Label> ScoreText;
     engine::Ref<engine::Label> BestScoreText;

@@ -51,6 +51,7 @@ TEST_F(Failed, AdventureGameOverWithNothingScoredStillReportsAndStartsTheRunOver
     EXPECT_FLOAT_EQ(Scale(&failed->BestScoreText->Object()), 1.0f);
     EXPECT_FALSE(Up(failed->NewBest)) << "0 is no record";
     EXPECT_FALSE(failed->LevelFailedText->Object().ActiveSelf());
+    EXPECT_FALSE(failed->LevelScoreText->Object().ActiveSelf()) << "the campaign's line";
     EXPECT_FALSE(Up(failed->WatchAdsBtn));
     EXPECT_EQ(GameData::BestAdventureScore(), 0);
     EXPECT_EQ(GameData::CurrAdventureLevelNum(), 1);
@@ -108,7 +109,7 @@ TEST_F(Failed, TheSkipIsOfferedOnlyAtTheFrontierWithAVideoReadyAndALevelToGoTo) 
         engine::Preferences::Current()->DeleteKey("max_level");
         GameData::SetMaxLevel(k.maxLevel);
         PlayLevel(k.level);
-        EndPlay(40, 0);
+        EndPlay(40 + k.level, 0);
         ASSERT_TRUE(failed->Show());
         EXPECT_FALSE(Up(failed->GameOverTitle));
         EXPECT_EQ(TextOf(failed->LevelTitle), "Level " + std::to_string(k.level));
@@ -116,7 +117,13 @@ TEST_F(Failed, TheSkipIsOfferedOnlyAtTheFrontierWithAVideoReadyAndALevelToGoTo) 
         Seconds(0.8);
         EXPECT_TRUE(failed->LevelFailedText->Object().ActiveSelf());
         EXPECT_FLOAT_EQ(Scale(&failed->LevelFailedText->Object()), 1.0f);
-        EXPECT_FLOAT_EQ(Scale(&failed->ScoreText->Object()), 0.0f) << "no score in the campaign";
+        // The score the level reached, in its own line; the game over's score and best stay
+        // away.
+        EXPECT_TRUE(failed->LevelScoreText->Object().ActiveInHierarchy());
+        EXPECT_FLOAT_EQ(Scale(&failed->LevelScoreText->Object()), 1.0f);
+        EXPECT_EQ(TextOf(failed->LevelScoreText), "Score: " + std::to_string(40 + k.level));
+        EXPECT_FLOAT_EQ(Scale(&failed->ScoreText->Object()), 0.0f);
+        EXPECT_FLOAT_EQ(Scale(&failed->BestScoreText->Object()), 0.0f);
         EXPECT_EQ(Up(failed->WatchAdsBtn), k.offered);
         // A video that finishes loading now changes nothing where the offer does not apply.
         AdManager::RewardedAdLoaded.Raise();
