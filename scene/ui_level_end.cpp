@@ -254,9 +254,12 @@ void BuildLevelFailed(const ScreenContext& ctx, LevelFailedMenu& menu, const Cli
     menu.LevelScoreText = *levelScore.texts;
     // Lower than the middle: the score line stands between it and the title.
     engine::SceneObject& offer = engine::CreateUIObject("SkipOffer", p, {400, 150}, {0, -28});
+    // Purple with the next arrow: it comes up where the green "+7 shots" was when that offer's
+    // countdown runs out, and must not pass for it.
     PillButtonParts skip =
-        skin.MakePillButton(offer.GetTransform(), "SkipLevelButton", ButtonColor::Green, kSkipLevel,
-                            {0, 28}, {360, 92}, sprite::kIconVideo);
+        skin.MakePillButton(offer.GetTransform(), "SkipLevelButton", ButtonColor::Purple,
+                            kSkipLevel, {0, 28}, {360, 92}, sprite::kIconNext);
+    skip.button->SetShowGuard(engine::Button::kShowGuardSeconds);
     skin.MakeLabel(offer.GetTransform(), "SkipHint", kSkipHint, {390, 40}, {0, -48},
                    TextStyle::Dark, 24);
     Bind(*skip.button, menu, &LevelFailedMenu::OnWatchAdsPressed, click);
@@ -294,6 +297,8 @@ void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const Cli
 
     PillButtonParts ad = skin.MakePillButton(p, "MoreShotsButton", ButtonColor::Green, kMoreShots,
                                              {0, -28}, {360, 92}, sprite::kIconVideo);
+    // The offers spend a video or coins: a tap meant for the last shot must not take them.
+    ad.button->SetShowGuard(engine::Button::kShowGuardSeconds);
     Bind(*ad.button, menu, &NoMoreBallsMenu::OnGetMoreBallsForAds, click);
     menu.GetBallsForAdBtn = ad.face->Object();
 
@@ -301,6 +306,7 @@ void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const Cli
                                                 kForCoins, {0, -128}, {320, 80}, sprite::kIconCoin);
     coins.texts->SetText(menu.BallsPrice);
     menu.PriceText = *coins.texts;
+    coins.button->SetShowGuard(engine::Button::kShowGuardSeconds);
     Bind(*coins.button, menu, &NoMoreBallsMenu::OnGetMoreBallsForCoins, click);
 
     Bind(RoundButton(ctx, p, "NoMoreBallsHomeButton", sprite::kIconHome, ButtonColor::Blue,

@@ -17,6 +17,10 @@ void Button::SetInteractable(bool interactable) {
     if (!interactable_) pressed_ = false;
 }
 
+void Button::OnEnable() {
+    shownAt_ = Time::RealTime();
+}
+
 void Button::OnDisable() {
     // A button hidden while held comes back unpressed.
     pressed_ = false;
@@ -36,7 +40,9 @@ void Button::Update() {
 }
 
 void Button::OnPointerDown(const PointerEvent&) {
-    pressed_ = true;
+    guarded_ = showGuard_ > 0.0f && Time::RealTime() - shownAt_ < static_cast<double>(showGuard_);
+    // A guarded press gives no feedback either: nothing is going to happen.
+    pressed_ = !guarded_;
 }
 
 void Button::OnPointerUp(const PointerEvent&, bool) {
@@ -44,6 +50,10 @@ void Button::OnPointerUp(const PointerEvent&, bool) {
 }
 
 void Button::OnPointerClick(const PointerEvent&) {
+    if (guarded_) {
+        guarded_ = false;
+        return;
+    }
     OnClick.Raise();
 }
 

@@ -18,8 +18,18 @@ class Button : public UIElement {
     // Seconds of real time the press feedback takes to settle.
     static constexpr float kFeedbackSeconds = 0.06f;
 
+    // A sensible moment for ShowGuard(): long enough that a tap aimed at what was there
+    // before lands in it, short enough that a deliberate press is not felt to be ignored.
+    static constexpr float kShowGuardSeconds = 0.4f;
+
     // Raised on a click: a release over the button that was pressed, or Canvas::Click.
     Event<> OnClick;
+
+    // Seconds of real time after the button comes into view (its object active in the
+    // hierarchy) during which a press on it does nothing: a button that appears where another
+    // just was must not take a tap meant for the other one. 0 (the default) guards nothing.
+    float ShowGuard() const { return showGuard_; }
+    void SetShowGuard(float seconds) { showGuard_ = seconds; }
 
     // The name the button is found by: its object's name.
     const std::string& Name() const { return Object().Name(); }
@@ -41,6 +51,7 @@ class Button : public UIElement {
 
   protected:
     void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
@@ -53,6 +64,10 @@ class Button : public UIElement {
   private:
     bool interactable_ = true;
     bool pressed_ = false;
+    // The press now held began inside the guard after showing, and clicks nothing.
+    bool guarded_ = false;
+    float showGuard_ = 0.0f;
+    double shownAt_ = 0.0;
     float feedback_ = 1.0f;
     float pressedScale_ = kPressedScale;
     Color disabledTint_{0.55f, 0.55f, 0.55f, 1.0f};

@@ -91,6 +91,47 @@ TEST_F(UITest, HeldButtonsShrinkAndComeBack) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UITest, AGuardedButtonIgnoresPressesForAMomentEachTimeItComesIntoView) {
+    int clicks = 0;
+    Button& b = world->CountingButton("Offer", {200, 100}, kCentre, clicks);
+    b.SetShowGuard(Button::kShowGuardSeconds);
+    const int guardFrames = static_cast<int>(Button::kShowGuardSeconds / kFrameTime);
+    // Shown under the finger (its parent comes up, as a dialog's offer does): every press
+    // begun within the moment clicks nothing, and shows no press either.
+    b.Object().SetActive(false);
+    world->Frame();
+    b.Object().SetActive(true);
+    world->Frame();
+    world->Press(kCentre);
+    EXPECT_FALSE(b.Pressed());
+    world->Release();
+    EXPECT_EQ(Canvas::Click("Offer"), Canvas::ClickResult::Clicked);
+    // Held past the moment: still the press meant for what was there before.
+    world->Press(kCentre);
+    world->Frame(guardFrames);
+    world->Release();
+    EXPECT_EQ(clicks, 0);
+    // After the moment it works as any button.
+    world->Tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+    // Hidden and shown again, the moment starts over.
+    b.Object().SetActive(false);
+    world->Frame();
+    b.Object().SetActive(true);
+    world->Frame(guardFrames / 2);
+    world->Tap(kCentre);
+    EXPECT_EQ(clicks, 1);
+    world->Frame(guardFrames);
+    EXPECT_EQ(Canvas::Click("Offer"), Canvas::ClickResult::Clicked);
+    EXPECT_EQ(clicks, 2);
+    // Unguarded buttons (the default) answer the first frame they are up.
+    int plain = 0;
+    world->CountingButton("Plain", {200, 100}, {270, 700}, plain);
+    world->Frame();
+    world->Tap({270, 700});
+    EXPECT_EQ(plain, 1);
+}
+
 TEST_F(UITest, DisabledButtonsAreGreyIgnoreThePointerAndKeepItFromTheGame) {
     int clicks = 0;
     Button& off = world->CountingButton("Off", {200, 100}, kCentre, clicks);
