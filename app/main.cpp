@@ -2,6 +2,7 @@
 // for the headless runner and the tests, not for a player who would see nothing.
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
+#include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/quit_signals.h"
 #include "scene/game_scene.h"
@@ -70,6 +71,8 @@ class StartScreenClock : public engine::Component {
 int main() {
     const Clock::time_point launched = Clock::now();
     engine::QuitOnSignals();
+    // Whether OpenGL here is a GPU takes a moment to learn; it is asked while the art paints.
+    engine::Renderer::StartAcceleratorProbe();
     int status = 0;
     {
         // The art is painted on background workers; they start before the window and the

@@ -5,7 +5,7 @@
 //   xvfb-run -a -s "-screen 0 800x1400x24" render_bench
 //                                         also in a window (accelerated renderer if any)
 //
-// Arguments of each case: backend (0 offscreen, 1 window, 2 window forced to software),
+// Arguments of each case: backend (0 offscreen, 1 window through OpenGL, 2 window software),
 // tinted (0 all white, 1 nine colours), rotated balls per hundred, ball texture side in px
 // (60 draws 1:1; 128 is scaled down to 60 on screen).
 #include "engine/base/log.h"
@@ -59,7 +59,9 @@ void DrawBalls(benchmark::State& state) {
     Debug::SetQuiet(true);
     RendererConfig config;
     config.headless = backend == 0;
-    config.forceSoftware = backend == 2;
+    config.choice = backend == 2   ? RendererChoice::Software
+                    : backend == 1 ? RendererChoice::Accelerated
+                                   : RendererChoice::Auto;
     config.vsync = false;
     config.resizable = false;
     Renderer renderer(config);

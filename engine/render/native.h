@@ -22,6 +22,10 @@ struct RenderStats;
 SDL_Texture* UploadRGBA(SDL_Renderer* renderer, std::uint32_t format, const std::uint8_t* rgba,
                         int w, int h, int pitch, FilterMode filter, const char* what);
 
+// Called by a texture as it goes: the frame being recorded must not replay a dangling
+// texture. A no-op unless the live renderer is recording on this thread.
+void NoteTextureGone(const Texture& texture);
+
 // Copies of texture rectangles with the tint (and flips, and the drawn size) baked into the
 // pixels. SDL's software renderer blends a plain copy several times faster than one it has to
 // colour-modulate or flip, and the ball colours are few. A fade produces a new tint every

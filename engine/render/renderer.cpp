@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
+#include "engine/render/accelerator_probe.h"
 #include "engine/render/camera.h"
 #include "engine/render/native.h"
 #include "engine/render/renderable.h"
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -54,7 +58,78 @@ struct OverlayPass {
     bool removed;
 };
 
+// One drawing call of a frame, as recorded. A frame is rasterized only when its list differs
+// from the list of the frame on screen, so everything that decides pixels is in here: the
+// texture by identity and version (a pointer alone could be a new texture at an old address).
+enum class CommandKind : std::uint8_t { Copy, Geometry, Fill, Clip, NoClip };
+
+struct DrawCommand {
+    CommandKind kind = CommandKind::Copy;
+    bool flipX = false, flipY = false;
+    const Texture* texture = nullptr;  // null once the texture is gone (replay skips it)
+    std::uint64_t uid = 0, version = 0;
+    PixelRect source;
+    float dst[4] = {0, 0, 0, 0};  // x, y, w, h in viewport pixels (y down); a clip's rectangle
+    Color32 color;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+
+    bool operator==(const DrawCommand& o) const {
+        return kind == o.kind && flipX == o.flipX && flipY == o.flipY && uid == o.uid &&
+               version == o.version && source == o.source &&
+               std::memcmp(dst, o.dst, sizeof dst) == 0 && color == o.color &&
+               firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
+               firstIndex == o.firstIndex && indexCount == o.indexCount;
+    }
+};
+
+struct FrameRecord {
+    Letterbox letterbox;
+    int outputW = 0, outputH = 0;
+    Color32 background;
+    std::vector<DrawCommand> commands;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    void Clear() {
+        commands.clear();
+        vertices.clear();
+        indices.clear();
+    }
+    bool SameAs(const FrameRecord& o) const {
+        return letterbox == o.letterbox && outputW == o.outputW && outputH == o.outputH &&
+               background == o.background && commands == o.commands &&
+               indices == o.indices && vertices.size() == o.vertices.size() &&
+               (vertices.empty() ||
+                std::memcmp(vertices.data(), o.vertices.data(),
+                            vertices.size() * sizeof(SDL_Vertex)) == 0);
+    }
+};
+
+static_assert(sizeof(SDL_Vertex) == 20, "vertices are compared as bytes: no padding");
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }) != text.end();
+}
+
 }  // namespace
+
+bool ParseRendererChoice(std::string_view text, RendererChoice& out) {
+    auto is = [&](std::string_view word) {
+        return text.size() == word.size() && ContainsNoCase(text, word);
+    };
+    if (is("auto")) {
+        out = RendererChoice::Auto;
+    } else if (is("software")) {
+        out = RendererChoice::Software;
+    } else if (is("accelerated") || is("opengl") || is("gpu")) {
+        out = RendererChoice::Accelerated;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 Letterbox Letterbox::Fit(int outputW, int outputH, int aspectW, int aspectH) {
     if (outputW <= 0 || outputH <= 0 || aspectW <= 0 || aspectH <= 0) return {};
@@ -108,16 +183,27 @@ struct Renderer::Impl {
     RenderStats stats;
     TintCache tints;
     std::vector<SortItem> items;
-    std::vector<SDL_Vertex> sdlVertices;
 
     bool drewFrame = false;
     Scene* lastScene = nullptr;
     std::uint64_t lastSceneId = 0;
 
+    // The frame being recorded and the one on screen.
+    FrameRecord recording, shown;
+    bool recordingNow = false;
+    std::thread::id recordingThread;
+    bool shownValid = false;
+    bool presented = false;
+    // Why the window uses the renderer it does, for the one line that says so.
+    std::string choiceReason;
+
     bool CreateWindowed();
     void CreateHeadless();
     void RefreshOutputSize();
-    void RenderFrame(Scene& scene);
+    // Records the frame; rasterizes it unless it matches the one on screen (or `force`).
+    // Returns whether it rasterized.
+    bool RenderFrame(Scene& scene, bool force);
+    void Replay(Renderer& owner, const FrameRecord& frame);
     void DrawWorld(Scene& scene, const Camera& camera);
     void RunOverlays();
     void InsertOverlay(OverlayPass pass) {
@@ -129,13 +215,15 @@ struct Renderer::Impl {
     SDL_FRect ToSdl(const ScreenRect& r) const {
         return {r.x, static_cast<float>(letterbox.height) - r.y - r.height, r.width, r.height};
     }
-    // `dst` in SDL viewport coordinates (y down).
+    // `dst` in SDL viewport coordinates (y down). Recorded; ReplayCopy draws it.
     void DrawTexturedRect(Renderer& owner, const Texture& texture, const PixelRect& src,
                           SDL_FRect dst, Color32 tint, bool flipX, bool flipY);
+    void ReplayCopy(Renderer& owner, const Texture& texture, const PixelRect& src, SDL_FRect dst,
+                    Color32 tint, bool flipX, bool flipY);
+    void RecordFill(SDL_FRect rect, Color32 color);
+    void RecordClip(const SDL_Rect* clip);
     void Geometry(Renderer& owner, const Texture* texture, std::span<const ScreenVertex> vertices,
                   std::span<const int> indices);
-    void NativeGeometry(SDL_Texture* native, std::span<const ScreenVertex> vertices,
-                        std::span<const int> indices);
     Image ReadPixels(const SDL_Rect& rect);
 };
 
@@ -162,16 +250,53 @@ bool Renderer::Impl::CreateWindowed() {
                            SDL_GetError());
         return false;
     }
-    if (!config.forceSoftware) {
+    RendererChoice choice = config.choice;
+    if (const char* asked = std::getenv("TUNDRIX_RENDERER"); asked && *asked) {
+        RendererChoice parsed;
+        if (ParseRendererChoice(asked, parsed)) {
+            choice = parsed;
+        } else {
+            Debug::LogWarningf(
+                "Renderer: TUNDRIX_RENDERER=%s is not auto, software or accelerated; ignored",
+                asked);
+        }
+    }
+    bool accelerated = false;
+    switch (choice) {
+        case RendererChoice::Software:
+            choiceReason = "software asked for";
+            break;
+        case RendererChoice::Accelerated:
+            accelerated = true;
+            choiceReason = "accelerated asked for";
+            break;
+        case RendererChoice::Auto: {
+            const AcceleratorProbe probe = FinishAcceleratorProbe();
+            if (!probe.ok) {
+                choiceReason = probe.failure;
+            } else if (IsSoftwareRasterizer(probe.glRenderer)) {
+                choiceReason = "OpenGL is " + probe.glRenderer + ", a software rasterizer";
+            } else {
+                accelerated = true;
+                choiceReason = "OpenGL on " + probe.glRenderer;
+            }
+            break;
+        }
+    }
+    if (accelerated) {
         Uint32 rflags = SDL_RENDERER_ACCELERATED;
         if (config.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
         renderer = SDL_CreateRenderer(window, -1, rflags);
         if (!renderer) {
-            Debug::LogWarningf("Renderer: no accelerated renderer (%s); using software",
-                               SDL_GetError());
+            choiceReason += std::string("; no accelerated renderer: ") + SDL_GetError();
         }
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        // Left alone, SDL backs a window's surface with an OpenGL texture where it guesses
+        // OpenGL is fast: exactly what this choice avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         windowProblem = std::string("no renderer for the window: ") + SDL_GetError();
         Debug::LogWarningf("Renderer: no window renderer (%s); drawing offscreen", SDL_GetError());
@@ -196,7 +321,8 @@ bool Renderer::Impl::CreateWindowed() {
             textureFormat = SDL_PIXELFORMAT_ARGB8888;
         }
     }
-    vsync = config.vsync;
+    // The software renderer cannot wait for the display: the frame loop paces it.
+    vsync = config.vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     headless = false;
     return true;
 }
@@ -248,7 +374,9 @@ Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
     }
     if (impl_->config.headless || !impl_->CreateWindowed()) impl_->CreateHeadless();
     impl_->RefreshOutputSize();
-    Debug::Logf("Renderer: %s, %s, game area %d x %d", impl_->backendName.c_str(),
+    const std::string why =
+        impl_->choiceReason.empty() ? std::string() : " (" + impl_->choiceReason + ")";
+    Debug::Logf("Renderer: %s%s, %s, game area %d x %d", impl_->backendName.c_str(), why.c_str(),
                 impl_->headless ? "offscreen" : "window", impl_->letterbox.width,
                 impl_->letterbox.height);
 }
@@ -265,6 +393,30 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() {
     return gCurrent;
+}
+void Renderer::StartAcceleratorProbe() {
+    // Only worth a process where a window will open and nobody has chosen already.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0)) {
+        return;
+    }
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
+    RendererChoice asked;
+    const char* env = std::getenv("TUNDRIX_RENDERER");
+    if (env && ParseRendererChoice(env, asked) && asked != RendererChoice::Auto) return;
+    engine::StartAcceleratorProbe();
+}
+bool Renderer::Presented() const {
+    return impl_->presented;
+}
+void Renderer::Invalidate() {
+    impl_->shownValid = false;
+}
+
+void NoteTextureGone(const Texture& texture) {
+    Renderer* r = Renderer::Current();
+    if (!r) return;
+    r->ForgetTexture(texture);
 }
 std::uint64_t Renderer::Id() const {
     return impl_->id;
@@ -322,8 +474,13 @@ void Renderer::OnWindowResized() {
 void Renderer::SetVSync(bool on) {
     impl_->vsync = on;
     if (impl_->headless || !impl_->renderer) return;
+    if (on && impl_->software) {
+        impl_->vsync = false;  // nothing to wait for: the frame loop paces the software renderer
+        return;
+    }
     if (SDL_RenderSetVSync(impl_->renderer, on ? 1 : 0) != 0) {
         Debug::LogWarningf("Renderer: cannot turn vsync %s: %s", on ? "on" : "off", SDL_GetError());
+        if (on) impl_->vsync = false;
     }
 }
 
@@ -369,9 +526,11 @@ Vec3 Renderer::DrawOffset(const SceneObject& object) const {
 }
 
 void Renderer::Draw(Scene& scene) {
+    impl_->presented = false;
     if (!impl_->renderer) return;
     impl_->RefreshOutputSize();
-    impl_->RenderFrame(scene);
+    if (!impl_->RenderFrame(scene, false)) return;
+    impl_->presented = true;
     if (impl_->headless) {
         SDL_RenderFlush(impl_->renderer);
     } else {
@@ -379,32 +538,137 @@ void Renderer::Draw(Scene& scene) {
     }
 }
 
-void Renderer::Impl::RenderFrame(Scene& scene) {
+void Renderer::ForgetTexture(const Texture& texture) {
+    Impl& m = *impl_;
+    if (!m.recordingNow || m.recordingThread != std::this_thread::get_id()) return;
+    for (DrawCommand& c : m.recording.commands) {
+        if (c.texture == &texture) c.texture = nullptr;
+    }
+}
+
+bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
     stats = RenderStats{};
-    tints.BeginFrame();
     drewFrame = true;
     lastScene = &scene;
     lastSceneId = scene.Id();
 
+    recording.Clear();
+    recording.letterbox = letterbox;
+    recording.outputW = outputW;
+    recording.outputH = outputH;
+    Camera* camera = Camera::MainIn(scene);
+    recording.background = Color32::From(camera ? camera->BackgroundColor() : Color::Black());
+    recording.background.a = 255;
+    if (letterbox.width > 0 && letterbox.height > 0) {
+        recordingNow = true;
+        recordingThread = std::this_thread::get_id();
+        if (camera) DrawWorld(scene, *camera);
+        RunOverlays();
+        recordingNow = false;
+    }
+    const bool same = shownValid && recording.SameAs(shown);
+    if (same && !force) {
+        stats.skipped = true;
+        stats.tintCacheEntries = tints.Entries();
+        stats.tintCacheBytes = tints.Bytes();
+        return false;
+    }
+    Replay(*self, recording);
+    std::swap(recording, shown);
+    // A texture gone during the frame left a hole in the picture: it is not the frame asked
+    // for, so the next one is drawn whatever it records.
+    shownValid = std::none_of(shown.commands.begin(), shown.commands.end(), [](const DrawCommand& c) {
+        return c.kind != CommandKind::Fill && c.kind != CommandKind::Clip &&
+               c.kind != CommandKind::NoClip && c.uid != 0 && !c.texture;
+    });
+    stats.tintCacheEntries = tints.Entries();
+    stats.tintCacheBytes = tints.Bytes();
+    return true;
+}
+
+void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
+    tints.BeginFrame();
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    if (letterbox.width <= 0 || letterbox.height <= 0) return;  // minimised: nothing to see
-    SDL_Rect area{letterbox.x, letterbox.y, letterbox.width, letterbox.height};
+    if (frame.letterbox.width <= 0 || frame.letterbox.height <= 0) return;  // minimised
+    SDL_Rect area{frame.letterbox.x, frame.letterbox.y, frame.letterbox.width,
+                  frame.letterbox.height};
     SDL_RenderSetViewport(renderer, &area);
-
-    Camera* camera = Camera::MainIn(scene);
-    SDL_Color bg = engine::ToSdl(camera ? camera->BackgroundColor() : Color::Black());
+    const Color32 bg = frame.background;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
     SDL_RenderFillRect(renderer, nullptr);
 
-    if (camera) DrawWorld(scene, *camera);
-    RunOverlays();
+    for (const DrawCommand& c : frame.commands) {
+        switch (c.kind) {
+            case CommandKind::Copy:
+                if (c.texture) {
+                    ReplayCopy(owner, *c.texture, c.source, {c.dst[0], c.dst[1], c.dst[2], c.dst[3]},
+                               c.color, c.flipX, c.flipY);
+                }
+                break;
+            case CommandKind::Geometry: {
+                SDL_Texture* native = nullptr;
+                if (c.uid != 0) {
+                    if (!c.texture) break;
+                    native = c.texture->Native(owner);
+                    if (!native) break;
+                    // Vertex colours carry the tint; a modulation left from a copy would apply
+                    // twice.
+                    SDL_SetTextureColorMod(native, 255, 255, 255);
+                    SDL_SetTextureAlphaMod(native, 255);
+                }
+                SDL_RenderGeometry(renderer, native, frame.vertices.data() + c.firstVertex,
+                                   static_cast<int>(c.vertexCount),
+                                   c.indexCount ? frame.indices.data() + c.firstIndex : nullptr,
+                                   static_cast<int>(c.indexCount));
+                break;
+            }
+            case CommandKind::Fill: {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_FRect r{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+                SDL_RenderFillRectF(renderer, &r);
+                break;
+            }
+            case CommandKind::Clip: {
+                SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
+                           static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
+                SDL_RenderSetClipRect(renderer, &r);
+                break;
+            }
+            case CommandKind::NoClip:
+                SDL_RenderSetClipRect(renderer, nullptr);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
-    stats.tintCacheEntries = tints.Entries();
-    stats.tintCacheBytes = tints.Bytes();
+}
+
+void Renderer::Impl::RecordFill(SDL_FRect rect, Color32 color) {
+    DrawCommand c;
+    c.kind = CommandKind::Fill;
+    c.dst[0] = rect.x;
+    c.dst[1] = rect.y;
+    c.dst[2] = rect.w;
+    c.dst[3] = rect.h;
+    c.color = color;
+    recording.commands.push_back(c);
+}
+
+void Renderer::Impl::RecordClip(const SDL_Rect* clip) {
+    DrawCommand c;
+    c.kind = clip ? CommandKind::Clip : CommandKind::NoClip;
+    if (clip) {
+        c.dst[0] = static_cast<float>(clip->x);
+        c.dst[1] = static_cast<float>(clip->y);
+        c.dst[2] = static_cast<float>(clip->w);
+        c.dst[3] = static_cast<float>(clip->h);
+    }
+    recording.commands.push_back(c);
 }
 
 void Renderer::Impl::RunOverlays() {
@@ -413,7 +677,7 @@ void Renderer::Impl::RunOverlays() {
         if (pass.removed || !pass.fn) continue;
         RenderContext ctx(*self);
         pass.fn(ctx);
-        SDL_RenderSetClipRect(renderer, nullptr);
+        RecordClip(nullptr);
     }
     runningOverlays = false;
     std::erase_if(overlays, [](const OverlayPass& p) { return p.removed; });
@@ -444,7 +708,7 @@ void Renderer::Impl::DrawWorld(Scene& scene, const Camera& camera) {
     stats.items = static_cast<int>(items.size());
 }
 
-void Renderer::Impl::DrawTexturedRect(Renderer& owner, const Texture& texture, const PixelRect& src,
+void Renderer::Impl::DrawTexturedRect(Renderer&, const Texture& texture, const PixelRect& src,
                                       SDL_FRect dst, Color32 tint, bool flipX, bool flipY) {
     if (src.width <= 0 || src.height <= 0 || dst.w <= 0 || dst.h <= 0) return;
     if (dst.x >= static_cast<float>(letterbox.width) ||
@@ -452,6 +716,25 @@ void Renderer::Impl::DrawTexturedRect(Renderer& owner, const Texture& texture, c
         return;  // off screen
     }
     ++stats.copies;
+    if (!IsWhite(tint)) ++stats.modulated;
+    DrawCommand c;
+    c.kind = CommandKind::Copy;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    c.texture = &texture;
+    c.uid = texture.Uid();
+    c.version = texture.Version();
+    c.source = src;
+    c.dst[0] = dst.x;
+    c.dst[1] = dst.y;
+    c.dst[2] = dst.w;
+    c.dst[3] = dst.h;
+    c.color = tint;
+    recording.commands.push_back(c);
+}
+
+void Renderer::Impl::ReplayCopy(Renderer& owner, const Texture& texture, const PixelRect& src,
+                                SDL_FRect dst, Color32 tint, bool flipX, bool flipY) {
     if (software) {
         // Snapped to whole pixels, so that the software blit is a plain 1:1 blend. The size is
         // rounded on its own, not through the edges, so equal sprites keep one cached copy
@@ -475,7 +758,6 @@ void Renderer::Impl::DrawTexturedRect(Renderer& owner, const Texture& texture, c
     if (!native) return;
     SDL_SetTextureColorMod(native, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(native, tint.a);
-    if (!IsWhite(tint)) ++stats.modulated;
     SDL_Rect s{src.x, src.y, src.width, src.height};
     if (flipX || flipY) {
         int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -486,34 +768,29 @@ void Renderer::Impl::DrawTexturedRect(Renderer& owner, const Texture& texture, c
     }
 }
 
-void Renderer::Impl::Geometry(Renderer& owner, const Texture* texture,
+void Renderer::Impl::Geometry(Renderer&, const Texture* texture,
                               std::span<const ScreenVertex> vertices,
                               std::span<const int> indices) {
-    SDL_Texture* native = nullptr;
-    if (texture) {
-        native = texture->Native(owner);
-        if (!native) return;
-        // Vertex colours carry the tint; a modulation left from a copy would apply twice.
-        SDL_SetTextureColorMod(native, 255, 255, 255);
-        SDL_SetTextureAlphaMod(native, 255);
-    }
-    NativeGeometry(native, vertices, indices);
-}
-
-void Renderer::Impl::NativeGeometry(SDL_Texture* native, std::span<const ScreenVertex> vertices,
-                                    std::span<const int> indices) {
     if (vertices.empty()) return;
-    sdlVertices.resize(vertices.size());
-    const float h = static_cast<float>(letterbox.height);
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        const ScreenVertex& v = vertices[i];
-        sdlVertices[i] =
-            SDL_Vertex{{v.position.x, h - v.position.y}, engine::ToSdl(v.color), {v.uv.x, v.uv.y}};
-    }
     ++stats.geometryCalls;
-    SDL_RenderGeometry(renderer, native, sdlVertices.data(), static_cast<int>(sdlVertices.size()),
-                       indices.empty() ? nullptr : indices.data(),
-                       static_cast<int>(indices.size()));
+    DrawCommand c;
+    c.kind = CommandKind::Geometry;
+    if (texture) {
+        c.texture = texture;
+        c.uid = texture->Uid();
+        c.version = texture->Version();
+    }
+    c.firstVertex = static_cast<std::uint32_t>(recording.vertices.size());
+    c.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    c.firstIndex = static_cast<std::uint32_t>(recording.indices.size());
+    c.indexCount = static_cast<std::uint32_t>(indices.size());
+    const float h = static_cast<float>(letterbox.height);
+    for (const ScreenVertex& v : vertices) {
+        recording.vertices.push_back(
+            SDL_Vertex{{v.position.x, h - v.position.y}, engine::ToSdl(v.color), {v.uv.x, v.uv.y}});
+    }
+    recording.indices.insert(recording.indices.end(), indices.begin(), indices.end());
+    recording.commands.push_back(c);
 }
 
 Image Renderer::Impl::ReadPixels(const SDL_Rect& rect) {
@@ -543,7 +820,7 @@ Image Renderer::Capture() {
             Debug::LogError("Renderer: the last drawn scene is gone; cannot capture");
             return Image();
         }
-        m.RenderFrame(*s);
+        m.RenderFrame(*s, true);
     }
     SDL_Rect area{m.letterbox.x, m.letterbox.y, m.letterbox.width, m.letterbox.height};
     return m.ReadPixels(area);
@@ -607,11 +884,7 @@ int RenderContext::Height() const {
 
 void RenderContext::FillRect(const ScreenRect& rect, Color color) {
     Renderer::Impl& m = *renderer_->impl_;
-    SDL_Color c = engine::ToSdl(color);
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
-    SDL_FRect r = m.ToSdl(rect);
-    SDL_RenderFillRectF(m.renderer, &r);
+    m.RecordFill(m.ToSdl(rect), Color32::From(color));
 }
 
 void RenderContext::DrawTexture(const Texture& texture, const ScreenRect& dest, Color tint,
@@ -651,13 +924,13 @@ void RenderContext::DrawTriangles(const Texture* texture, std::span<const Screen
 void RenderContext::SetClip(const ScreenRect* clip) {
     Renderer::Impl& m = *renderer_->impl_;
     if (!clip) {
-        SDL_RenderSetClipRect(m.renderer, nullptr);
+        m.RecordClip(nullptr);
         return;
     }
     SDL_FRect f = m.ToSdl(*clip);
     SDL_Rect r{static_cast<int>(std::floor(f.x)), static_cast<int>(std::floor(f.y)),
                static_cast<int>(std::ceil(f.w)), static_cast<int>(std::ceil(f.h))};
-    SDL_RenderSetClipRect(m.renderer, &r);
+    m.RecordClip(&r);
 }
 
 std::vector<ScreenVertex>& WorldPass::ScratchVertices() {

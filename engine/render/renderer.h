@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct SDL_Renderer;
 
@@ -24,6 +25,15 @@ namespace engine {
 class Scene;
 class SceneObject;
 class Camera;
+
+// Which SDL renderer draws a window. Auto takes accelerated OpenGL where a GPU drives it and
+// SDL's software renderer where OpenGL is a CPU rasterizer (llvmpipe, softpipe, swrast) or
+// fails: the software renderer draws these screens for a fraction of a software GL's cost.
+// The environment variable TUNDRIX_RENDERER (auto, software, accelerated) overrides it.
+enum class RendererChoice : std::uint8_t { Auto, Accelerated, Software };
+
+// "auto", "software", "accelerated" (or "opengl", "gpu"), any case; false for anything else.
+bool ParseRendererChoice(std::string_view text, RendererChoice& out);
 
 struct RendererConfig {
     // No window even when a display exists (tests, the headless runner).
@@ -35,8 +45,7 @@ struct RendererConfig {
     std::string title = "Tundrix";
     bool resizable = true;
     bool vsync = true;
-    // Skips the accelerated renderer in a window (measurements, broken drivers).
-    bool forceSoftware = false;
+    RendererChoice choice = RendererChoice::Auto;
 };
 
 // Where the game area sits inside an output of a given pixel size.
@@ -75,6 +84,7 @@ struct RenderStats {
     int tintCacheMisses = 0;  // pre-tinted textures made this frame
     int modulated = 0;        // copies drawn with per-draw colour modulation
     int tintCacheEntries = 0;
+    bool skipped = false;     // the frame matched the one on screen: nothing was drawn
     std::size_t tintCacheBytes = 0;
 };
 
@@ -117,6 +127,11 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Starts asking OpenGL, in a separate process, whether a GPU drives it, so the answer is
+    // ready when the window opens. Optional: a window renderer asks itself when nobody did.
+    // Call it before starting threads that the answer must not wait behind.
+    static void StartAcceleratorProbe();
+
     // The live renderer, or nullptr.
     static Renderer* Current();
     // Distinct for every renderer made in this process (textures use it to notice a new one).
@@ -146,8 +161,16 @@ class Renderer {
     void SetTargetFrameRate(int fps);
     int TargetFrameRate() const;
 
-    // Draws one frame of `scene` and presents it (headless: flushes into the surface).
+    // Draws one frame of `scene` and presents it (headless: flushes into the surface). The
+    // frame's drawing calls are recorded first; when they are the same as the last presented
+    // frame's (same textures at the same versions, same places, tints, clips), nothing is
+    // rasterized or presented: what is on screen is already that frame.
     void Draw(Scene& scene);
+    // Whether the last Draw put a new picture on screen (false: it was the same as before).
+    bool Presented() const;
+    // The next Draw rasterizes and presents even if nothing changed (the window was exposed,
+    // the output was lost).
+    void Invalidate();
 
     // Adds a pass drawn after the world, in increasing `order` (equal orders: in the order
     // added). Returns a token for RemoveOverlayPass; removing during a frame is safe.
@@ -172,6 +195,8 @@ class Renderer {
 
     // For the render module's own files.
     SDL_Renderer* NativeRenderer() const;
+    // A texture is going: the frame being recorded drops its calls.
+    void ForgetTexture(const Texture& texture);
     std::uint32_t NativeTextureFormat() const;
 
   private:

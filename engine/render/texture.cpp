@@ -56,6 +56,7 @@ Texture::Texture(Image image, std::string name)
     : image_(std::move(image)), name_(std::move(name)), uid_(NextUid()) {}
 
 Texture::~Texture() {
+    NoteTextureGone(*this);
     ReleaseNative();
 }
 

@@ -74,6 +74,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     rc.height = config_.height;
     rc.title = config_.title;
     rc.vsync = config_.vsync;
+    rc.choice = config_.renderer;
     renderer_ = std::make_unique<Renderer>(rc);
     if (!config_.headless) {
         windowProblem_ = !noDisplay.empty() ? noDisplay : renderer_->WindowProblem();
@@ -87,6 +88,14 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED)) {
             renderer_->OnWindowResized();
+        }
+        // Frames that change nothing are not presented, so whatever the window system threw
+        // away must be drawn again.
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_RESTORED ||
+             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+            renderer_->Invalidate();
         }
     });
 
@@ -168,9 +177,13 @@ int Engine::Run() {
     while (!QuitRequested()) {
         const double frameStart = Seconds();
         RunFrame();
-        const int fps = renderer_->TargetFrameRate();
-        // Vertical sync paces a window by itself; otherwise wait out the frame's share.
-        if (fps > 0 && (renderer_->Headless() || !renderer_->VSync())) {
+        int fps = renderer_->TargetFrameRate();
+        // Vertical sync paces a window by itself, but only a frame that was presented; a frame
+        // that changed nothing, or an unsynced one, waits out its share here.
+        const bool synced =
+            !renderer_->Headless() && renderer_->VSync() && renderer_->Presented();
+        if (fps <= 0 && !renderer_->Presented()) fps = 60;
+        if (fps > 0 && !synced) {
             const double left = 1.0 / fps - (Seconds() - frameStart);
             if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
         }

@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/base/scene.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -28,6 +29,8 @@ struct EngineConfig {
     int height = 960;
     std::string title = "Tundrix";
     bool vsync = true;
+    // Which renderer draws a window (the environment variable TUNDRIX_RENDERER overrides it).
+    RendererChoice renderer = RendererChoice::Auto;
     // Frames of exactly this many seconds (the runner and tests); 0 measures real time.
     double fixedFrameTime = 0;
     // Seed of the shared random stream; none seeds from the clock.

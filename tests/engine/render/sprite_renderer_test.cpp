@@ -199,6 +199,8 @@ TEST_F(SpriteRendererTest, TintedCopiesAreMadeOncePerColour) {
     }
     DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().tintCacheMisses, 9);
+    // An unchanged frame is not drawn at all; this one must be, to use the cache.
+    renderer->Invalidate();
     engine::Image frame = DrawFrame();
     EXPECT_EQ(renderer->LastFrameStats().tintCacheMisses, 0);
     EXPECT_EQ(renderer->LastFrameStats().tintCacheHits, 90);

@@ -1,0 +1,127 @@
+// A frame is rasterized only when its drawing calls differ from those of the frame on screen:
+// the skip must never hide a change, and must happen when nothing changed.
+#include "engine/render/accelerator_probe.h"
+#include "tests/engine/render/render_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color32;
+using render_test::Near;
+using render_test::PixelAt;
+using render_test::Show;
+
+const Color32 kRed{255, 0, 0};
+const Color32 kGreen{0, 255, 0};
+
+class FrameSkipTest : public render_test::RenderFixture {
+  protected:
+    // Draws a frame and tells whether it was put on screen.
+    bool Presents() {
+        testing_support::StepFrame(*scene);
+        renderer->Draw(*scene);
+        return renderer->Presented();
+    }
+};
+
+TEST_F(FrameSkipTest, AnUnchangedFrameIsNotDrawnAndEveryChangeIs) {
+    auto& sprite = AddSprite("ball", {0, 0, 0}, kRed);
+    int overlayColor = 0;
+    renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+        ctx.FillRect({0, 0, 30, 30}, overlayColor == 0 ? engine::Color{0, 0, 1, 1}
+                                                       : engine::Color{1, 1, 0, 1});
+    });
+    EXPECT_TRUE(Presents()) << "the first frame";
+    EXPECT_FALSE(Presents()) << "nothing changed";
+    EXPECT_TRUE(renderer->LastFrameStats().skipped);
+    EXPECT_EQ(renderer->LastFrameStats().copies, 1) << "the frame was still recorded";
+
+    // Each kind of change shows: a move, a tint, new pixels in the same texture, an overlay.
+    sprite.Object().GetTransform().SetPosition({1, 0, 0});
+    EXPECT_TRUE(Presents()) << "moved";
+    EXPECT_FALSE(Presents());
+    sprite.SetColor({0.5f, 0.5f, 0.5f, 1});
+    EXPECT_TRUE(Presents()) << "tinted";
+    sprite.GetSprite()->GetTexture()->SetPixel(0, 0, kGreen);
+    EXPECT_TRUE(Presents()) << "repainted";
+    overlayColor = 1;
+    EXPECT_TRUE(Presents()) << "overlay";
+    camera->SetBackgroundColor({0, 0, 0, 1});
+    EXPECT_TRUE(Presents()) << "background";
+    EXPECT_FALSE(Presents());
+    renderer->Invalidate();
+    EXPECT_TRUE(Presents()) << "asked to redraw";
+
+    // What is read back is the latest state, whether or not the last Draw skipped.
+    engine::Image shot = renderer->Capture();
+    Color32 yellow = PixelAt(shot, {5, 5});
+    EXPECT_TRUE(Near(yellow, {255, 255, 0})) << Show(yellow);
+}
+
+TEST_F(FrameSkipTest, ASwappedTextureWithTheSameLookIsStillDrawn) {
+    // A new texture at the address of a freed one must not pass for the old one.
+    auto& sprite = AddSprite("ball", {0, 0, 0}, kRed);
+    EXPECT_TRUE(Presents());
+    sprite.SetSprite(engine::Sprite::FromTexture(render_test::SolidTexture(20, 20, kGreen), 20.0f));
+    EXPECT_TRUE(Presents());
+    engine::Image shot = renderer->Capture();
+    Color32 at = PixelAt(shot, Project({0, 0, 0}));
+    EXPECT_TRUE(Near(at, kGreen)) << Show(at);
+}
+
+TEST_F(FrameSkipTest, ATextureFreedWhileTheFrameIsRecordedIsLeftOutAndRedrawnNextFrame) {
+    auto texture = render_test::SolidTexture(20, 20, kRed);
+    engine::PixelRect all{0, 0, 20, 20};
+    renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+        if (texture) ctx.DrawTexture(*texture, {0, 0, 20, 20}, engine::Color::White(), &all);
+        texture.reset();  // gone before the frame is rasterized
+    });
+    EXPECT_TRUE(Presents());
+    EXPECT_TRUE(Presents()) << "the frame with the hole is not taken for a finished one";
+    EXPECT_FALSE(Presents());
+}
+
+TEST(RendererChoiceTest, NamesParse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        engine::RendererChoice want;
+    };
+    const Case cases[] = {
+        {"auto", true, engine::RendererChoice::Auto},
+        {"Software", true, engine::RendererChoice::Software},
+        {"ACCELERATED", true, engine::RendererChoice::Accelerated},
+        {"opengl", true, engine::RendererChoice::Accelerated},
+        {"gpu", true, engine::RendererChoice::Accelerated},
+        {"soft", false, engine::RendererChoice::Auto},
+        {"softwares", false, engine::RendererChoice::Auto},
+        {"", false, engine::RendererChoice::Auto},
+    };
+    for (const Case& c : cases) {
+        engine::RendererChoice got = engine::RendererChoice::Auto;
+        EXPECT_EQ(engine::ParseRendererChoice(c.text, got), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(got, c.want) << c.text;
+        }
+    }
+}
+
+TEST(RendererChoiceTest, SoftwareRasterizersAreKnownByName) {
+    // Strings as Mesa and GPU drivers report them.
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+    };
+    for (const auto& [name, soft] : cases) EXPECT_EQ(engine::IsSoftwareRasterizer(name), soft) << name;
+}
+
+}  // namespace
