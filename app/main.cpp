@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/runtime/quit_signals.h"
+#include "platform/house_art.h"
 #include "scene/game_scene.h"
 #include "ui/daily_bonus.h"
 #include "ui/main_menu.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -94,6 +96,9 @@ int main() {
         clock.art = &game.Art();
         engine.RunFrame();
         game.AfterFirstFrame();
+        // The house promotions' pictures take longer than a frame to paint: they are painted
+        // beside the first screens, not in the frame a banner first shows.
+        std::jthread housePictures(engine::platform::PaintHousePictures);
         status = engine.Run();
         game.Close();
     }

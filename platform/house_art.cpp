@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 namespace engine::platform {
@@ -378,20 +379,55 @@ Color Lighten(Color c, float amount) {
 
 // ---- shared pictures
 
+namespace {
+
+// A picture painted once, on whichever thread asks first; the pixels then move into the
+// texture the game thread makes of them.
+struct PaintedOnce {
+    std::once_flag once;
+    Image image;
+};
+
+std::size_t CreativeIndex(int creative) {
+    return static_cast<std::size_t>(((creative % kCreatives) + kCreatives) % kCreatives);
+}
+
+PaintedOnce& PictureSlot(std::size_t i) {
+    static std::array<PaintedOnce, kCreatives> slots;
+    std::call_once(slots[i].once, [i] {
+        Image (*paint[kCreatives])() = {PaintBubblePyramid, PaintCrown, PaintGift, PaintTrophy};
+        slots[i].image = paint[i]();
+    });
+    return slots[i];
+}
+
+PaintedOnce& BackdropSlot(std::size_t i) {
+    static std::array<PaintedOnce, kCreatives> slots;
+    std::call_once(slots[i].once,
+                   [i] { slots[i].image = PaintBackdrop(static_cast<int>(i)); });
+    return slots[i];
+}
+
+}  // namespace
+
+void PaintHousePictures() {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kCreatives); ++i) {
+        PictureSlot(i);
+        BackdropSlot(i);
+    }
+}
+
 const TexturePtr& CreativePicture(int creative) {
     static std::array<TexturePtr, kCreatives> pictures;
-    const auto i = static_cast<std::size_t>(((creative % kCreatives) + kCreatives) % kCreatives);
-    if (!pictures[i]) {
-        Image (*paint[kCreatives])() = {PaintBubblePyramid, PaintCrown, PaintGift, PaintTrophy};
-        pictures[i] = Make(paint[i](), "house picture");
-    }
+    const std::size_t i = CreativeIndex(creative);
+    if (!pictures[i]) pictures[i] = Make(std::move(PictureSlot(i).image), "house picture");
     return pictures[i];
 }
 
 const TexturePtr& CreativeBackdrop(int creative) {
     static std::array<TexturePtr, kCreatives> backdrops;
-    const auto i = static_cast<std::size_t>(((creative % kCreatives) + kCreatives) % kCreatives);
-    if (!backdrops[i]) backdrops[i] = Make(PaintBackdrop(static_cast<int>(i)), "house backdrop");
+    const std::size_t i = CreativeIndex(creative);
+    if (!backdrops[i]) backdrops[i] = Make(std::move(BackdropSlot(i).image), "house backdrop");
     return backdrops[i];
 }
 

@@ -51,6 +51,11 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b, float halfWidth);
 // A colour `amount` (0..1) of the way to white, or to black for a negative amount.
 Color Lighten(Color c, float amount);
 
+// Paints every promotion's picture and backdrop now, on the calling thread, so that no frame
+// has to when a card or banner first shows. Safe on a worker while the game runs; a picture
+// asked for meanwhile waits for its own painting only.
+void PaintHousePictures();
+
 // The big picture of house promotion `creative` (taken modulo their number), `size` pixels
 // square, on a transparent ground. Shared; painted on first use.
 const TexturePtr& CreativePicture(int creative);
