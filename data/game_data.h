@@ -16,6 +16,7 @@
 
 #include "core/enums.h"
 #include "core/singleton.h"
+#include "engine/base/class_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/event.h"
 
@@ -37,20 +38,20 @@ class GameData : public Singleton<GameData> {
     int StartGems = 0;
 
     // Raised by SetLanguage after storing, with the new language code.
-    static inline engine::Event<int> LanguageChanged;
+    static inline engine::ClassEvent<int> LanguageChanged;
     // Raised by SetBallStyle after storing, on every write.
-    static inline engine::Event<Tundrix_Engine::BallStyle> BallStyleChanged;
+    static inline engine::ClassEvent<Tundrix_Engine::BallStyle> BallStyleChanged;
     // Raised by SetAccelActive before storing, on every write.
-    static inline engine::Event<bool> AccelStateChanged;
+    static inline engine::ClassEvent<bool> AccelStateChanged;
     // Raised by SetAimActive before storing, on every write.
-    static inline engine::Event<bool> AimStateChanged;
+    static inline engine::ClassEvent<bool> AimStateChanged;
     // Raised by SetLevelBestScore after storing: level number, new best score.
-    static inline engine::Event<int, int> LevelBestScoreChanged;
+    static inline engine::ClassEvent<int, int> LevelBestScoreChanged;
     // Raised by SetOverallBest before storing, with the new value.
-    static inline engine::Event<int> OverallBestScoreChanged;
+    static inline engine::ClassEvent<int> OverallBestScoreChanged;
     // Listened to by the coin label (the second value is the count shown); no coin balance
     // exists, so nothing here raises it.
-    static inline engine::Event<int, int> CoinsCountChanged;
+    static inline engine::ClassEvent<int, int> CoinsCountChanged;
 
     // Adventure levels generated so far ("StartsCount", default 0). The setter never stores
     // 2147483647, so the count stops at 2147483646.

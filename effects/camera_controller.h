@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "engine/base/class_state.h"
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/base/routine.h"
@@ -35,7 +36,7 @@ class CameraController : public Singleton<CameraController> {
 
   public:
     // Raised with the rig's world position when a row move ends.
-    static inline engine::Event<engine::Vec2> MoveFinished;
+    static inline engine::ClassEvent<engine::Vec2> MoveFinished;
 
     // The row the rig stands at (saved with the field).
     int CurrRowNum() const { return currRowNum; }

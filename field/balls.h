@@ -9,6 +9,7 @@
 #include "core/ball_kinds.h"
 #include "core/enums.h"
 #include "core/singleton.h"
+#include "engine/base/class_state.h"
 #include "engine/base/event.h"
 #include "engine/base/math.h"
 #include "engine/base/routine.h"
@@ -36,39 +37,39 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
   public:
     // ---- class-wide state
     // Play is live: the gun takes input.
-    static inline bool Active = false;
+    TUNDRIX_CLASS_VALUE(bool, Active, false);
     // True while ResetBalls runs.
-    static inline bool Loading = false;
+    TUNDRIX_CLASS_VALUE(bool, Loading, false);
     // A level has been loaded and is in play; LoadLevel does nothing while it is set.
-    static inline bool Playing = false;
-    static inline GameMode Mode = GameMode::Endless;
+    TUNDRIX_CLASS_VALUE(bool, Playing, false);
+    TUNDRIX_CLASS_VALUE(GameMode, Mode, GameMode::Endless);
     // (scoreToAdd, combo), raised by AddScore.
-    static inline engine::Event<int, int> ScoreAdded;
+    static inline engine::ClassEvent<int, int> ScoreAdded;
     // (previous score, new score), raised whenever Score changes.
-    static inline engine::Event<int, int> ScoreChanged;
+    static inline engine::ClassEvent<int, int> ScoreChanged;
     // The outcomes of play, for the screens (the scene wires them; nothing here knows one).
     // A campaign level's last coloured ball is gone (CompleteLevel, after play stopped).
-    static inline engine::Event<> LevelCleared;
+    static inline engine::ClassEvent<> LevelCleared;
     // A fixed ball, a holder or a ball still hanging from the field reached the gun, after
     // its bolt or spark was emitted.
-    static inline engine::Event<> LevelLost;
+    static inline engine::ClassEvent<> LevelLost;
     // A field starts over with this score (a new field, a restored save); the score itself is
     // set right after the handlers ran.
-    static inline engine::Event<int> ScoreReset;
+    static inline engine::ClassEvent<int> ScoreReset;
     // A chain carried the combo on; the new combo count (2 or more).
-    static inline engine::Event<int> ComboContinued;
+    static inline engine::ClassEvent<int> ComboContinued;
     // An Adventure level began, restored or drawn: its number.
-    static inline engine::Event<int> AdventureLevelStarted;
+    static inline engine::ClassEvent<int> AdventureLevelStarted;
     // LoadLevel built the field (CurrLevelProfile is the campaign level, in Levels mode), just
     // before play is marked as on.
-    static inline engine::Event<> LevelLoaded;
+    static inline engine::ClassEvent<> LevelLoaded;
     static constexpr int BALL_SCORE = 10;
 
     // How the level in play ended. Decided by the first loss or clearing and final until the
     // next level starts (LoadLevel, or the next Adventure level): nothing scores, completes or
     // fails after it, and play never goes live again under its dialog.
     enum class LevelOutcome { None, Lost, Cleared };
-    static inline LevelOutcome Outcome = LevelOutcome::None;
+    TUNDRIX_CLASS_VALUE(LevelOutcome, Outcome, LevelOutcome::None);
     static bool LevelOver() { return Outcome != LevelOutcome::None; }
     // Decides the outcome when none is decided yet (true), stopping play. A loss in Endless or
     // Adventure also ends the saved run on disk at once: quitting on the game-over dialog must

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "engine/base/class_state.h"
 #include "engine/base/event.h"
 #include "engine/base/handle.h"
 #include "engine/base/math.h"
@@ -58,7 +59,7 @@ class BallsGun : public engine::Component {
 
   public:
     // Aim with the laser (the player's aim setting).
-    static inline bool LaserEnabled = true;
+    TUNDRIX_CLASS_VALUE(bool, LaserEnabled, true);
 
   protected:
     int moves = 0;
@@ -68,9 +69,9 @@ class BallsGun : public engine::Component {
     engine::Event<int> BallsCountChanged;
     // For the screens (the scene wires them). A campaign shot used the last move: play has
     // stopped and the laser is off.
-    static inline engine::Event<> MovesRanOut;
+    static inline engine::ClassEvent<> MovesRanOut;
     // A shot was taken (HideTutorial): the tutorial panel goes away if it is up.
-    static inline engine::Event<> TutorialDismissed;
+    static inline engine::ClassEvent<> TutorialDismissed;
     engine::Ref<engine::SceneObject> BallsForShot;  // scene: holder of the waiting row
     float ShotPosY = 1.5f;                          // scene
     engine::Ref<engine::AudioSource> SoundSource;   // scene

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/singleton.h"
+#include "engine/base/class_state.h"
 #include "engine/base/event.h"
 #include "engine/base/routine.h"
 
@@ -28,7 +29,7 @@ class GameManager : public Singleton<GameManager> {
 
     // The game has started (end of Start: settings applied, the game service's events
     // heard): the first screen comes up (the scene wires it).
-    static inline engine::Event<> GameStarted;
+    static inline engine::ClassEvent<> GameStarted;
 
     // ---- scene values of the device services (sharing and links)
 

@@ -6,6 +6,7 @@
 #include "effects/camera_controller.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/class_state.h"
 #include "engine/base/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
@@ -308,37 +309,6 @@ UIManager& BuildInterface(engine::Scene& scene, const UiSkin& skin, const art::C
     return ui;
 }
 
-// Class-wide state outlives a scene: a process that builds the game twice (tests, the
-// runner) starts the second one as the first one would have started.
-void ResetClassState() {
-    Balls::Active = false;
-    Balls::Outcome = Balls::LevelOutcome::None;
-    Balls::Loading = false;
-    Balls::Playing = false;
-    Balls::Mode = GameMode::Endless;
-    Balls::ScoreAdded.Clear();
-    Balls::ScoreChanged.Clear();
-    Balls::LevelCleared.Clear();
-    Balls::LevelLost.Clear();
-    Balls::ScoreReset.Clear();
-    Balls::ComboContinued.Clear();
-    Balls::AdventureLevelStarted.Clear();
-    Balls::LevelLoaded.Clear();
-    BallsGun::LaserEnabled = true;
-    BallsGun::MovesRanOut.Clear();
-    BallsGun::TutorialDismissed.Clear();
-    GameManager::GameStarted.Clear();
-    PlayGameServiceManager::LoginOffered.Clear();
-    CameraController::MoveFinished.Clear();
-    GameData::LanguageChanged.Clear();
-    GameData::BallStyleChanged.Clear();
-    GameData::AccelStateChanged.Clear();
-    GameData::AimStateChanged.Clear();
-    GameData::LevelBestScoreChanged.Clear();
-    GameData::OverallBestScoreChanged.Clear();
-    GameData::CoinsCountChanged.Clear();
-}
-
 }  // namespace
 
 GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
@@ -348,7 +318,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
       art_(madeArt ? std::move(madeArt) : std::make_unique<art::Catalog>(options.art)) {
     engine::Scene& scene = engine.GetScene();
     const art::Catalog& art = *art_;
-    ResetClassState();
+    // Class-wide state outlives a scene: a process that builds the game twice (tests, the
+    // runner) starts the second one as the first one would have started.
+    engine::ClassState::ResetAll();
     RegisterLayers(engine.Physics());
 
     // First, so that the platform's pump delivers its callbacks before anything calls it.
@@ -417,7 +389,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
 }
 
 GameScene::~GameScene() {
-    ResetClassState();
+    engine::ClassState::ResetAll();
 }
 
 void GameScene::Close() {

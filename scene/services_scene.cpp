@@ -5,6 +5,7 @@
 #include "data/game_data.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/app.h"
+#include "engine/base/class_state.h"
 #include "engine/base/log.h"
 #include "levels/game_manager.h"
 #include "platform/desktop_device.h"
@@ -130,7 +131,9 @@ void PlatformServices::OnDestroy() {
 // ---------------------------------------------------------------- the facades
 
 Services BuildServices(engine::Scene& scene, const ServicesOptions& options) {
-    AdManager::ResetClassState();
+    // The services may be built without the game around them (tests): their class-wide
+    // events start without the last build's handlers either way.
+    engine::ClassState::ResetAll();
     Services out;
 
     engine::SceneObject& platformObj = scene.CreateObject("Platform");

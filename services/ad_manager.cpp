@@ -32,15 +32,6 @@ AdManager* AdManager::i() {
     return instance_.Get();
 }
 
-void AdManager::ResetClassState() {
-    AdRewarded.Clear();
-    RewardedAdLoaded.Clear();
-    RewardedAdFailedToLoad.Clear();
-    RewardedAdOpened.Clear();
-    RewardedAdOpenFailed.Clear();
-    RewardedAdClosed.Clear();
-}
-
 // ---------------------------------------------------------------- lifecycle
 
 void AdManager::OnCreate() {

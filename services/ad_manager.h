@@ -11,6 +11,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "engine/base/class_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/event.h"
 #include "engine/base/handle.h"
@@ -57,12 +58,12 @@ class AdManager : public engine::Component {
     // ---- class-wide events, raised on the game thread
 
     // The user earned a rewarded video's reward; the argument is CurrRewardType.
-    static inline engine::Event<RewardType> AdRewarded;
-    static inline engine::Event<> RewardedAdLoaded;
-    static inline engine::Event<> RewardedAdFailedToLoad;
-    static inline engine::Event<> RewardedAdOpened;
-    static inline engine::Event<> RewardedAdOpenFailed;
-    static inline engine::Event<> RewardedAdClosed;
+    static inline engine::ClassEvent<RewardType> AdRewarded;
+    static inline engine::ClassEvent<> RewardedAdLoaded;
+    static inline engine::ClassEvent<> RewardedAdFailedToLoad;
+    static inline engine::ClassEvent<> RewardedAdOpened;
+    static inline engine::ClassEvent<> RewardedAdOpenFailed;
+    static inline engine::ClassEvent<> RewardedAdClosed;
 
     // The manager in charge, or nullptr.
     static AdManager* i();
@@ -85,9 +86,6 @@ class AdManager : public engine::Component {
     static bool IsRewardReady();
     // With ShowRewardedInterstitialAd, shows a loaded rewarded interstitial.
     static void ShowRIV();
-
-    // Forgets the events' handlers: a newly built game scene starts as the first one did.
-    static void ResetClassState();
 
   protected:
     // A second manager removes itself and leaves the first one in charge.

@@ -7,6 +7,7 @@
 
 #include "core/enums.h"
 #include "core/singleton.h"
+#include "engine/base/class_state.h"
 #include "engine/base/event.h"
 #include "platform/game_services.h"
 
@@ -55,7 +56,7 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     engine::Event<int> TotalScoreInited;
     // The player has not signed in before: the login dialog is offered (ShowStartPanels). The
     // scene shows it over the main menu, waiting for the main menu when it is not up yet.
-    static inline engine::Event<PlayGameServiceManager&> LoginOffered;
+    static inline engine::ClassEvent<PlayGameServiceManager&> LoginOffered;
 
     // The player was signed in when last seen: the preference "IsSignetIn" (greater than 0),
     // written as 1 or 0. Decides whether the next start signs in by itself.

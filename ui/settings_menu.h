@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/enums.h"
+#include "engine/base/class_state.h"
 #include "engine/base/handle.h"
 #include "engine/base/math.h"
 #include "engine/base/scene.h"
@@ -75,7 +76,7 @@ class SaveBattteryButton : public engine::Component {
 class TargetFramerate : public engine::Component {
   public:
     // The frame rate the application should run at.
-    static inline int Target = 60;
+    TUNDRIX_CLASS_VALUE(int, Target, 60);
     static constexpr int kNormalFrameRate = 60;
     static constexpr int kBatteryFrameRate = 30;
 

@@ -2,6 +2,7 @@
 // interstitial pacing, the rewarded flow and its reward type, banners, and one manager only.
 #include "services/ad_manager.h"
 
+#include "engine/base/class_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
@@ -27,7 +28,7 @@ const DateTime kStart = *DateTime::FromParts(2024, 3, 7, 9, 0, 0);
 class AdManagerTest : public services_test::EngineTest {
   protected:
     AdManagerTest() {
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
         DateTime::SetNowOverride(kStart);
         AdManager::AdRewarded.Add(
             [this](RewardType t) { events.push_back("rewarded " + std::string(ToString(t))); },
@@ -40,7 +41,7 @@ class AdManagerTest : public services_test::EngineTest {
     }
     ~AdManagerTest() override {
         engine_.reset();
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
     }
 
     // A manager with every kind switched on unless `configure` says otherwise, started.
@@ -96,7 +97,7 @@ TEST(AdManagerPrivacy, TheSdksDialogReplacesTheDeclaredFlags) {
         EXPECT_EQ(sdk.CountOf("Initialize"), 1);
         for (const std::string& c : sdk.calls) EXPECT_FALSE(c.starts_with("SetPrivacyFlags")) << c;
     }
-    AdManager::ResetClassState();
+    engine::ClassState::ResetAll();
 }
 
 TEST_F(AdManagerTest, InitialisationLoadsTheEnabledKindsInOrder) {

@@ -7,6 +7,7 @@
 #include "art/names.h"
 #include "data/game_data.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/class_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/time.h"
 #include "engine/prefs/preferences.h"
@@ -34,7 +35,7 @@ class ServicesSceneTest : public services_test::EngineTest {
   protected:
     ~ServicesSceneTest() override {
         engine_.reset();
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
     }
 
     scene::Services Build() {

@@ -8,6 +8,7 @@
 #include "art/names.h"
 #include "data/game_data.h"
 #include "effects/camera_controller.h"
+#include "engine/base/class_state.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
@@ -44,13 +45,13 @@ class LevelListTest : public FrameworkTest {
     ~LevelListTest() override {
         Stop();
         Balls::Mode = GameMode::Endless;
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
     }
 
     void Build(int width, int height) {
         Start(width, height);
         Balls::Mode = GameMode::Endless;
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
         art::CatalogOptions options;
         options.sounds = false;
         options.music = false;

@@ -6,6 +6,7 @@
 
 #include "data/game_data.h"
 #include "engine/base/app.h"
+#include "engine/base/class_state.h"
 #include "engine/base/clock.h"
 #include "engine/base/time.h"
 #include "engine/input/input.h"
@@ -124,7 +125,7 @@ class MenusTest : public ::testing::Test {
         engine::Application::CancelQuit();
         game_.reset();
         engine_.reset();
-        AdManager::ResetClassState();
+        engine::ClassState::ResetAll();
     }
 
     UIManager* ui() const { return UIManager::i(); }
