@@ -1,5 +1,6 @@
 #include "field/ball.h"
 
+#include "core/draw_order.h"
 #include "core/journal.h"
 #include "effects/effect.h"
 #include "effects/effects.h"
@@ -292,7 +293,7 @@ void Ball::OnBallTriggerEnter(engine::Collider& col) {
             const engine::Vec2 mid = (Pos() + otherRef->Pos()) * 0.5f;
             if (Effect* e = InstantiateEffect(pool->JoinEffect, mid)) e->Emit(this);
             if (Lightning* bolt = pool->EmitJointLightning(); bolt && baseRef) {
-                bolt->SetSortingOrder(10);
+                bolt->SetSortingOrder(draw_order::kLosingBolt);
                 bolt->Emit(*this, *baseRef, 6);
             }
         }

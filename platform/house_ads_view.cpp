@@ -1,5 +1,6 @@
 #include "platform/house_ads_view.h"
 
+#include "core/draw_order.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "platform/house_art.h"
@@ -57,7 +58,7 @@ void HouseAdsPresenter::Attach() {
     // The old canvas went with its scene: everything drawn on it is gone too.
     card_.Reset();
     strips_.clear();
-    SceneObject& root = MakeOverlayCanvas(*Scene::Current(), "HouseAds", kAdsCanvasOrder);
+    SceneObject& root = MakeOverlayCanvas(*Scene::Current(), "HouseAds", draw_order::kAdsCanvas);
     HouseAdsOverlay& overlay = root.AddComponent<HouseAdsOverlay>();
     overlay.SetPresenter(this);
     root_ = root;

@@ -1,5 +1,6 @@
 #include "platform/leaderboard_screen.h"
 
+#include "core/draw_order.h"
 #include "engine/base/clock.h"
 #include "engine/input/input.h"
 #include "platform/house_art.h"
@@ -113,7 +114,7 @@ void LeaderboardScreen::SelectSpan(LeaderboardTimeSpan span) {
 
 void LeaderboardScreen::Build() {
     SceneObject& root =
-        MakeOverlayCanvas(*Scene::Current(), "Leaderboards", kLeaderboardCanvasOrder);
+        MakeOverlayCanvas(*Scene::Current(), "Leaderboards", draw_order::kLeaderboardCanvas);
     root.AddComponent<LeaderboardOverlay>().SetScreen(this);
     root_ = root;
     SceneObject& dim = Fill(root.GetTransform(), "LeaderboardScreen");

@@ -1,5 +1,6 @@
 #include "platform/notice_view.h"
 
+#include "core/draw_order.h"
 #include "platform/overlay_widgets.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ void NoticePresenter::Show(const std::string& text) {
     Hide();
     Scene* scene = Scene::Current();
     if (!scene) return;
-    SceneObject& root = MakeOverlayCanvas(*scene, "Notice", kNoticeCanvasOrder);
+    SceneObject& root = MakeOverlayCanvas(*scene, "Notice", draw_order::kNoticeCanvas);
     root_ = root;
     SceneObject& pill =
         Place(root.GetTransform(), "NoticePill", {300, 64}, Anchor::Bottom, {0, 150});

@@ -18,11 +18,6 @@
 
 namespace engine::platform {
 
-// Sorting orders of our canvases: above every screen of the game, the notice above all.
-inline constexpr int kAdsCanvasOrder = 30000;
-inline constexpr int kLeaderboardCanvasOrder = 30100;
-inline constexpr int kNoticeCanvasOrder = 30200;
-
 // A persistent root object with a canvas of `order` in the current scene.
 SceneObject& MakeOverlayCanvas(Scene& scene, std::string name, int order);
 

@@ -10,6 +10,7 @@
 #include "balls/freeze.h"
 #include "balls/paint.h"
 #include "core/ball_kinds.h"
+#include "core/draw_order.h"
 #include "engine/render/particle_system.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -55,7 +56,7 @@ engine::Template<Ball> BallTemplate(const char* name, BallType kind, const art::
         auto& highlight = shine.AddComponent<engine::SpriteRenderer>();
         highlight.SetSprite(gloss);
         highlight.SetSize({v.drawSize, v.drawSize});
-        highlight.SetSortingOrder(1);
+        highlight.SetSortingOrder(draw_order::kBallGloss);
         auto& ball = o.AddComponent<T>();
         ball.BallCollider = collider;
         if (setup) setup(o, ball);
@@ -81,7 +82,7 @@ engine::SceneObject& AddTrace(engine::SceneObject& o, const art::Catalog& art) {
     ps.Main().maxParticles = 64;
     ps.Emission().bursts.clear();
     ps.Emission().rateOverTime = v.traceRate;
-    ps.SetSortingOrder(-1);  // behind its ball
+    ps.SetSortingOrder(draw_order::kBehindBall);
     return trace;
 }
 
@@ -126,7 +127,7 @@ void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
             auto& r = shadow.AddComponent<engine::SpriteRenderer>();
             r.SetSprite(paint);
             r.SetSize({v.paintSize, v.paintSize});
-            r.SetSortingOrder(2);  // over the pot and its gloss
+            r.SetSortingOrder(draw_order::kOverBall);  // over the pot and its gloss
             b.ShadowRenderer = r;
             // Drops of paint that keep falling off the ball, in its colour.
             engine::SceneObject& drips = o.GetScene().CreateObject("Drips", &o.GetTransform());
@@ -144,7 +145,7 @@ void SetPaintTemplates(Balls& balls, const art::Catalog& art) {
             ps.Main().maxParticles = 16;
             ps.Emission().bursts.clear();
             ps.Emission().rateOverTime = 6;
-            ps.SetSortingOrder(3);
+            ps.SetSortingOrder(draw_order::kOverBallParticles);
             b.PS = ps;
         });
     balls.BrushColoredBallTemplate = BallTemplate<BrushColored>(
@@ -187,7 +188,7 @@ void SetFieldTemplates(Balls& balls, const art::Catalog& art) {
             auto& r = o.AddComponent<engine::SpriteRenderer>();
             r.SetSprite(rail);
             r.SetSize({12.5f, 0.3f});
-            r.SetSortingOrder(-1);
+            r.SetSortingOrder(draw_order::kUnderBalls);
         });
 
     engine::SpritePtr crack = art.SharedSprite(sprite::kWallCrack);
@@ -201,16 +202,16 @@ void SetFieldTemplates(Balls& balls, const art::Catalog& art) {
         auto& cracks = o.AddComponent<engine::SpriteRenderer>();
         cracks.SetSprite(crack);
         cracks.SetSize({2.6f, 2.6f});
-        cracks.SetSortingOrder(-7);
+        cracks.SetSortingOrder(draw_order::kWallCracks);
         engine::SceneObject& holeObj = o.GetScene().CreateObject("Hole", &o.GetTransform());
         auto& holeLook = holeObj.AddComponent<engine::SpriteRenderer>();
         holeLook.SetSprite(hole);
         holeLook.SetSize({1.5f, 1.5f});
-        holeLook.SetSortingOrder(-8);
+        holeLook.SetSortingOrder(draw_order::kWallHole);
         engine::SceneObject& backObj = o.GetScene().CreateObject("Back", &holeObj.GetTransform());
         auto& back = backObj.AddComponent<engine::SpriteRenderer>();
         back.SetSize({1.2f, 1.2f});
-        back.SetSortingOrder(-9);
+        back.SetSortingOrder(draw_order::kWallHoleBack);
         mark.SpriteRenderer = cracks;
         mark.BackgroundRenderer = back;
         mark.HoleTransform = holeObj;

@@ -14,6 +14,7 @@
 #include "balls/breakers.h"
 #include "balls/freeze.h"
 #include "balls/paint.h"
+#include "core/draw_order.h"
 #include "effects/effects.h"
 #include "effects/lightning.h"
 #include "engine/audio/audio_source.h"
@@ -32,7 +33,6 @@ using namespace Tundrix_Engine;
 namespace sprite = art::sprite;
 
 // Effects draw over the field's balls.
-constexpr int kEffectOrder = 5;
 
 void AddSound(engine::SceneObject& o, const art::Catalog& art, std::string_view name) {
     if (name.empty()) return;
@@ -52,7 +52,7 @@ void AddLayers(engine::SceneObject& o, const art::Catalog& art, const art::Effec
                    : o.GetScene().CreateObject(std::string(layer.sprite), &o.GetTransform());
         auto& ps = host.AddComponent<engine::ParticleSystem>();
         art::ApplyLayer(layer, ps, art);
-        ps.SetSortingOrder(kEffectOrder);
+        ps.SetSortingOrder(draw_order::kEffects);
         if (layer.ballColor) effect.Particles.emplace_back(ps);
     }
 }
@@ -64,7 +64,7 @@ void CoinBody(engine::SceneObject& o, const art::Catalog& art, Effect& effect) {
     auto& r = o.AddComponent<engine::SpriteRenderer>();
     r.SetSprite(art.SharedSprite(sprite::kCoin));
     r.SetSize({0.7f, 0.7f});
-    r.SetSortingOrder(kEffectOrder + 1);
+    r.SetSortingOrder(draw_order::kEffectsOver);
     auto& body = o.AddComponent<engine::Rigidbody3D>();
     body.SetMass(1);
     body.SetDrag(0.3f);
@@ -79,7 +79,7 @@ void FallingAnchor(engine::SceneObject& o, const art::Catalog& art, Effect& effe
     auto& r = anchor.AddComponent<engine::SpriteRenderer>();
     r.SetSprite(art.SharedSprite(sprite::kBallAnchor));
     r.SetSize({0.8f, 0.8f});
-    r.SetSortingOrder(kEffectOrder + 1);
+    r.SetSortingOrder(draw_order::kEffectsOver);
     auto& body = anchor.AddComponent<engine::Rigidbody3D>();
     body.SetUseGravity(true);
     body.SetDrag(0.2f);
@@ -102,7 +102,7 @@ void AddFragments(engine::SceneObject& o, const art::Catalog& art, Effect& effec
         auto& r = piece.AddComponent<engine::SpriteRenderer>();
         r.SetSprite(art.SharedSprite(names[static_cast<std::size_t>(k) % names.size()]));
         r.SetSize({v.fragmentSize, v.fragmentSize});
-        r.SetSortingOrder(kEffectOrder + 1);
+        r.SetSortingOrder(draw_order::kEffectsOver);
         auto& body = piece.AddComponent<engine::Rigidbody3D>();
         body.SetMass(0.2f);
         body.SetDrag(0.4f);
@@ -159,7 +159,7 @@ engine::Template<Effect> Bolt(const char* name, const art::Catalog& art) {
     const art::Catalog* a = &art;
     return engine::Template<Effect>(name, [look, a](engine::SceneObject& o) {
         auto& line = o.AddComponent<engine::LineRenderer>();
-        line.SetSortingOrder(kEffectOrder + 1);
+        line.SetSortingOrder(draw_order::kEffectsOver);
         auto& bolt = o.AddComponent<Lightning>();
         bolt.Line = line;
         if (!look) return;

@@ -2,6 +2,7 @@
 
 #include "art/catalog.h"
 #include "art/names.h"
+#include "core/draw_order.h"
 #include "data/game_data.h"
 #include "effects/camera_controller.h"
 #include "effects/effects.h"
@@ -97,7 +98,7 @@ Background& BuildBackground(engine::Scene& scene, const art::Catalog& art) {
     SceneObject& o = scene.CreateObject("Background");
     o.GetTransform().SetPosition({0, 0, 12});
     auto& bg = o.AddComponent<Background>();
-    bg.Renderer = AddSprite(o, art, sprite::kBackdrop, {34, 54}, -100);
+    bg.Renderer = AddSprite(o, art, sprite::kBackdrop, {34, 54}, draw_order::kBackdrop);
     bg.DefaultColor = art::Catalog::DefaultBackdropColor();
     for (const Color& c : art::Catalog::BackdropColors()) bg.BackColors.push_back(c);
     return bg;
@@ -119,7 +120,7 @@ Walls& BuildWalls(engine::Scene& scene, engine::Transform& rig, const art::Catal
 
     auto strip = [&](const char* name, std::string_view look, Vec2 size) {
         SceneObject& w = scene.CreateObject(name, &o.GetTransform());
-        AddSprite(w, art, look, size, 2);
+        AddSprite(w, art, look, size, draw_order::kWalls);
         return engine::Ref<SceneObject>(w);
     };
     walls.LeftWall3D = strip("LeftWall", sprite::kWallSide, {v.thickness, 40});
@@ -161,10 +162,10 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
 
     SceneObject& launcher = scene.CreateObject("Launcher", &o.GetTransform());
     launcher.GetTransform().SetLocalPosition({0, v.shotPosY - 0.1f, 0.3f});
-    AddSprite(launcher, art, sprite::kGun, {2.0f, 2.0f}, -2);
+    AddSprite(launcher, art, sprite::kGun, {2.0f, 2.0f}, draw_order::kGun);
     SceneObject& tray = scene.CreateObject("Tray", &o.GetTransform());
     tray.GetTransform().SetLocalPosition({0, -0.05f, 0.3f});
-    AddSprite(tray, art, sprite::kGunHolder, {8.2f, 1.3f}, -3);
+    AddSprite(tray, art, sprite::kGunHolder, {8.2f, 1.3f}, draw_order::kGunHolder);
 
     SceneObject& holder = scene.CreateObject("BallsForShot", &o.GetTransform());
     gun.BallsForShot = holder;
@@ -184,13 +185,14 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     line.SetTextureMode(engine::LineTextureMode::Tile);
     line.SetTileLength(0.6f);
     line.SetWidth(lv.width, lv.width);
-    line.SetSortingOrder(3);
+    line.SetSortingOrder(draw_order::kLaserLine);
     auto& laser = laserObj.AddComponent<Laser>();
     laser.MaxReflections = lv.maxReflections;
     laser.ReflectedTag = scene_values::kMirrorTag;
     laser.LaserRenderer = line;
     SceneObject& end = scene.CreateObject("LaserEnd", &laserObj.GetTransform());
-    AddSprite(end, art, sprite::kLaserEnd, {lv.endPointSize, lv.endPointSize}, 4);
+    AddSprite(end, art, sprite::kLaserEnd, {lv.endPointSize, lv.endPointSize},
+              draw_order::kLaserEnd);
     laser.EndPoint = end;
     auto& glow = end.AddComponent<engine::ParticleSystem>();
     glow.Main().startLifetime = {0.3f, 0.5f};
@@ -203,7 +205,7 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     glow.Shape().radius = 0.1f;
     glow.ColorOverLifetime().keys = {{0.0f, Color(1, 1, 1, 0.9f)}, {1.0f, Color(1, 1, 1, 0)}};
     glow.SetSprite(art.SharedSprite(sprite::kParticleGlow));
-    glow.SetSortingOrder(4);
+    glow.SetSortingOrder(draw_order::kLaserEnd);
     laser.PS = glow;
     gun.laserAim = laser;
 
@@ -246,7 +248,8 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     SceneObject& shadow = scene.CreateObject("Shadow", &camObj.GetTransform());
     shadow.GetTransform().SetLocalPosition({0, 0, 2});
     rig.controller->Shadow =
-        AddSprite(shadow, art, sprite::kScreenShade, {8, 8}, 200, Color(0, 0, 0, 0));
+        AddSprite(shadow, art, sprite::kScreenShade, {8, 8}, draw_order::kShadow,
+                  Color(0, 0, 0, 0));
     shadow.SetActive(false);
 
     // The vignette stands 1.4 units in front of the field plane, where its scale is fitted to
@@ -255,7 +258,7 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     // that the fitted scale (which the camera's height trims a little) still covers the view.
     SceneObject& v = scene.CreateObject("Vignette", &o.GetTransform());
     v.GetTransform().SetLocalPosition({0, cv.localY, -1.4f});
-    AddSprite(v, art, sprite::kVignette, {4.4f, 4.6f}, 50);
+    AddSprite(v, art, sprite::kVignette, {4.4f, 4.6f}, draw_order::kVignette);
     rig.vignette = &v;
 
     SceneObject& top = scene.CreateObject("TopWall", &o.GetTransform());
@@ -368,7 +371,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     SetBallTemplates(balls, art);
     SetFieldTemplates(balls, art);
     SceneObject& floor = scene.CreateObject("AntimagnetFloor", &fieldObj.GetTransform());
-    AddSprite(floor, art, sprite::kAntimagnetFloor, {12.4f, 0.8f}, -1);
+    AddSprite(floor, art, sprite::kAntimagnetFloor, {12.4f, 0.8f}, draw_order::kUnderBalls);
     floor.SetActive(false);
     balls.AntimagnetFloor = floor;
 

@@ -3,6 +3,7 @@
 #include "art/catalog.h"
 #include "art/names.h"
 #include "art/palette.h"
+#include "core/draw_order.h"
 #include "effects/add_score_effect.h"
 #include "effects/finger.h"
 #include "engine/render/image.h"
@@ -327,7 +328,7 @@ DialogParts UiSkin::MakeDialog(Tundrix_Engine::Menu& menu, Vec2 panelSize,
 
 engine::UISprite& UiSkin::MakeBlack(SceneObject& uiRoot) const {
     SceneObject& layer = uiRoot.GetScene().CreateObject("BlackLayer", &uiRoot.GetTransform());
-    layer.AddComponent<engine::Canvas>().SetSortingOrder(kBlackCanvasOrder);
+    layer.AddComponent<engine::Canvas>().SetSortingOrder(draw_order::kBlackCanvas);
     SceneObject& o = engine::CreateUIObject("Black", layer.GetTransform(), {0, 0});
     engine::UIRect& r = engine::EnsureRect(o);
     r.Stretch();
@@ -343,7 +344,7 @@ engine::UISprite& UiSkin::MakeBlack(SceneObject& uiRoot) const {
 
 Tundrix_Engine::Finger& UiSkin::MakeFinger(engine::Scene& scene) const {
     SceneObject& layer = scene.CreateObject("FingerLayer");
-    layer.AddComponent<engine::Canvas>().SetSortingOrder(kFingerCanvasOrder);
+    layer.AddComponent<engine::Canvas>().SetSortingOrder(draw_order::kFingerCanvas);
     SceneObject& o = engine::CreateUIObject("Finger", layer.GetTransform(), {0, 0});
     auto& finger = o.AddComponent<Tundrix_Engine::Finger>();
     const std::string_view frames[] = {sprite::kFinger0, sprite::kFinger1, sprite::kFinger2};

@@ -56,11 +56,6 @@ enum class TextStyle {
     Accent,  // gold, outlined: scores, records, the popup
 };
 
-// Sorting orders of the interface's canvases: every screen draws on the root canvas (0); the
-// cross-fade's black covers all of them, the touch finger covers the black. The platform's
-// own cards and notices draw above these.
-inline constexpr int kBlackCanvasOrder = 1000;
-inline constexpr int kFingerCanvasOrder = 1100;
 // The touch finger follows the mouse only when this is on: on a desktop the pointer is the
 // mouse's own arrow, so the finger is for recordings and demonstrations.
 inline constexpr bool kShowTouchFinger = false;
