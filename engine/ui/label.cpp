@@ -31,6 +31,96 @@ std::unordered_set<std::string>& ReportedFonts() {
 
 }  // namespace
 
+// The text's lines at one pixel size, and whether they fit the label's rectangle.
+struct Label::LineBreaker {
+    TextCache& cache;
+    int font;
+    std::string_view text;
+    bool wrap;
+    float spacing;
+    int extraW, extraH;  // what the outline and the shadow add around the text
+    float maxW, maxH;    // the rectangle in pixels
+
+    float Avail() const { return maxW - static_cast<float>(extraW); }
+    int Width(int p, std::string_view s) const { return cache.Width(font, p, s); }
+
+    // Puts `word` on `line`; with `breakWords`, a word wider than a whole line is split
+    // between characters and its full pieces go to `out`.
+    void Place(int p, bool breakWords, std::string& line, std::string_view word,
+               std::vector<std::string>& out) const {
+        if (!breakWords || static_cast<float>(Width(p, word)) <= Avail()) {
+            line.assign(word);
+            return;
+        }
+        std::string piece;
+        for (std::size_t i = 0; i < word.size();) {
+            const std::size_t start = i;
+            NextCodepoint(word, i);
+            std::string next = piece;
+            next.append(word.substr(start, i - start));
+            if (!piece.empty() && static_cast<float>(Width(p, next)) > Avail()) {
+                out.push_back(piece);
+                piece.assign(word.substr(start, i - start));
+            } else {
+                piece = std::move(next);
+            }
+        }
+        line = std::move(piece);
+    }
+
+    // One paragraph wrapped at spaces onto as few lines as fit the width.
+    void Wrap(int p, bool breakWords, std::string_view para,
+              std::vector<std::string>& out) const {
+        std::string line;
+        bool any = false;
+        while (true) {
+            const std::size_t sp = para.find(' ');
+            std::string_view word = para.substr(0, sp);
+            if (!any) {
+                Place(p, breakWords, line, word, out);
+                any = true;
+            } else {
+                std::string candidate = line + " ";
+                candidate.append(word);
+                if (static_cast<float>(Width(p, candidate)) <= Avail()) {
+                    line = std::move(candidate);
+                } else {
+                    out.push_back(std::move(line));
+                    line.clear();
+                    Place(p, breakWords, line, word, out);
+                }
+            }
+            if (sp == std::string_view::npos) break;
+            para = para.substr(sp + 1);
+        }
+        out.push_back(std::move(line));
+    }
+
+    // The lines at pixel size `p` into `out`; true when they fit the rectangle.
+    bool Fits(int p, bool breakWords, std::vector<std::string>& out) const {
+        out.clear();
+        std::string_view rest = text;
+        while (true) {
+            const std::size_t nl = rest.find('\n');
+            std::string_view para = rest.substr(0, nl);
+            if (!wrap) {
+                out.emplace_back(para);
+            } else {
+                Wrap(p, breakWords, para, out);
+            }
+            if (nl == std::string_view::npos) break;
+            rest = rest.substr(nl + 1);
+        }
+        int widest = 0;
+        for (const std::string& s : out) widest = std::max(widest, Width(p, s));
+        const TextCache::Metrics m = cache.GetMetrics(font, p);
+        const int skip = RoundPx(static_cast<float>(m.lineSkip) * spacing);
+        const int height = m.height + static_cast<int>(out.size() - 1) * skip;
+        return static_cast<float>(widest + extraW) <= maxW + 0.5f &&
+               static_cast<float>(height + extraH) <= maxH + 0.5f;
+    }
+};
+
 struct Label::Layout {
     struct Key {
         std::uint64_t text = 0, font = 0;
@@ -131,16 +221,11 @@ std::string Label::ShownFontPath() {
     return l.cache ? l.cache->FontPath(l.font) : std::string();
 }
 
-Label::Layout& Label::EnsureLayout(Vec2 size, float scale) {
-    if (!layout_) layout_ = std::make_unique<Layout>();
-    Layout& L = *layout_;
-    if (!L.cache) L.cache = TextCache::Acquire();
-    TextCache& cache = *L.cache;
-
+bool Label::KeyChanged(Layout& L, Vec2 size, float scale) const {
     Layout::Key key;
     key.text = textVersion_;
     key.font = fontVersion_;
-    key.cache = &cache;
+    key.cache = L.cache.get();
     key.fontSize = fontSize_;
     key.scale = scale;
     key.minSize = minFontSize_;
@@ -155,37 +240,23 @@ Label::Layout& Label::EnsureLayout(Vec2 size, float scale) {
     key.color = Opaque(color_);
     key.outlineColor = Opaque(outlineColor_);
     key.shadowColor = Color32::From(shadowColor_);
-    if (L.valid && key == L.key) return L;
+    if (L.valid && key == L.key) return false;
     L.key = key;
     L.valid = true;
+    return true;
+}
+
+Label::Layout& Label::EnsureLayout(Vec2 size, float scale) {
+    if (!layout_) layout_ = std::make_unique<Layout>();
+    Layout& L = *layout_;
+    if (!L.cache) L.cache = TextCache::Acquire();
+    TextCache& cache = *L.cache;
+
+    if (!KeyChanged(L, size, scale)) return L;
     L.scale = scale > 0.0f ? scale : 1.0f;
     const float k = L.scale;
 
-    if (L.requestedFontVersion != fontVersion_) {
-        L.requestedFont = cache.FontId(font_);
-        L.requestedFontVersion = fontVersion_;
-    }
-    L.font = L.requestedFont;
-    if (L.font >= 0 && L.font != cache.FallbackId()) {
-        // A face without some of the text's characters would draw empty boxes: the whole
-        // label goes to the fallback, which covers Latin and Cyrillic.
-        for (std::size_t i = 0; i < text_.size();) {
-            const std::uint32_t cp = NextCodepoint(text_, i);
-            if (cp <= 0x20 || cp == 0xA0 || cp == 0xFFFD) continue;
-            if (!cache.Provides(L.font, cp)) {
-                const std::string& path = cache.FontPath(L.font);
-                if (ReportedFonts().insert(path).second) {
-                    Debug::LogWarningf(
-                        "UI: font %s has no glyph U+%04X (in \"%s\"); such texts "
-                        "are drawn with %s",
-                        path.c_str(), static_cast<unsigned>(cp), text_.c_str(), kFallbackFont);
-                }
-                L.font = cache.FallbackId();
-                break;
-            }
-        }
-    }
-
+    ChooseFont(L, cache);
     L.lines.clear();
     L.boundsPx = {};
     L.pixelSize = std::max(1, RoundPx(fontSize_ * k));
@@ -195,99 +266,72 @@ Label::Layout& Label::EnsureLayout(Vec2 size, float scale) {
     L.shadowY = L.shadowOn ? RoundPx(shadowOffset_.y * k) : 0;
     if (L.font < 0 || text_.empty()) return L;
 
-    const int extraW = 2 * L.outlinePx + std::abs(L.shadowX);
-    const int extraH = 2 * L.outlinePx + std::abs(L.shadowY);
-    const float maxW = size.x * k, maxH = size.y * k;
-    const float avail = maxW - static_cast<float>(extraW);
-
-    // Lines of the text at pixel size `p`; true when they fit the rectangle.
-    auto build = [&](int p, bool breakWords, std::vector<std::string>& out) {
-        out.clear();
-        auto width = [&](std::string_view s) { return cache.Width(L.font, p, s); };
-        auto place = [&](std::string& line, std::string_view word) {
-            if (!breakWords || static_cast<float>(width(word)) <= avail) {
-                line.assign(word);
-                return;
-            }
-            // A word wider than a whole line is split between characters.
-            std::string piece;
-            for (std::size_t i = 0; i < word.size();) {
-                const std::size_t start = i;
-                NextCodepoint(word, i);
-                std::string next = piece;
-                next.append(word.substr(start, i - start));
-                if (!piece.empty() && static_cast<float>(width(next)) > avail) {
-                    out.push_back(piece);
-                    piece.assign(word.substr(start, i - start));
-                } else {
-                    piece = std::move(next);
-                }
-            }
-            line = std::move(piece);
-        };
-        std::string_view rest = text_;
-        while (true) {
-            const std::size_t nl = rest.find('\n');
-            std::string_view para = rest.substr(0, nl);
-            if (!wrap_) {
-                out.emplace_back(para);
-            } else {
-                std::string line;
-                bool any = false;
-                while (true) {
-                    const std::size_t sp = para.find(' ');
-                    std::string_view word = para.substr(0, sp);
-                    if (!any) {
-                        place(line, word);
-                        any = true;
-                    } else {
-                        std::string candidate = line + " ";
-                        candidate.append(word);
-                        if (static_cast<float>(width(candidate)) <= avail) {
-                            line = std::move(candidate);
-                        } else {
-                            out.push_back(std::move(line));
-                            line.clear();
-                            place(line, word);
-                        }
-                    }
-                    if (sp == std::string_view::npos) break;
-                    para = para.substr(sp + 1);
-                }
-                out.push_back(std::move(line));
-            }
-            if (nl == std::string_view::npos) break;
-            rest = rest.substr(nl + 1);
-        }
-        int widest = 0;
-        for (const std::string& s : out) widest = std::max(widest, width(s));
-        const TextCache::Metrics m = cache.GetMetrics(L.font, p);
-        const int skip = RoundPx(static_cast<float>(m.lineSkip) * lineSpacing_);
-        const int height = m.height + static_cast<int>(out.size() - 1) * skip;
-        return static_cast<float>(widest + extraW) <= maxW + 0.5f &&
-               static_cast<float>(height + extraH) <= maxH + 0.5f;
-    };
-
+    const LineBreaker breaker{cache,
+                              L.font,
+                              text_,
+                              wrap_,
+                              lineSpacing_,
+                              2 * L.outlinePx + std::abs(L.shadowX),
+                              2 * L.outlinePx + std::abs(L.shadowY),
+                              size.x * k,
+                              size.y * k};
     std::vector<std::string>& lines = L.scratch;
-    int p = L.pixelSize;
-    if (shrink_ && !build(p, false, lines)) {
-        const int smallest = std::min(p, std::max(1, RoundPx(minFontSize_ * k)));
-        int lo = smallest, hi = p - 1;
-        while (lo < hi) {
-            const int mid = (lo + hi + 1) / 2;
-            if (build(mid, false, lines)) {
-                lo = mid;
-            } else {
-                hi = mid - 1;
-            }
-        }
-        p = std::max(smallest, lo);
-        if (!build(p, false, lines) && wrap_) build(p, true, lines);
-    } else {
-        build(p, wrap_, lines);
-    }
-    L.pixelSize = p;
+    L.pixelSize = FitPixelSize(breaker, L.pixelSize, lines);
+    PlaceLines(L, lines, breaker.maxW, breaker.maxH);
+    return L;
+}
 
+void Label::ChooseFont(Layout& L, TextCache& cache) {
+    if (L.requestedFontVersion != fontVersion_) {
+        L.requestedFont = cache.FontId(font_);
+        L.requestedFontVersion = fontVersion_;
+    }
+    L.font = L.requestedFont;
+    if (L.font < 0 || L.font == cache.FallbackId()) return;
+    // A face without some of the text's characters would draw empty boxes: the whole label
+    // goes to the fallback, which covers Latin and Cyrillic.
+    for (std::size_t i = 0; i < text_.size();) {
+        const std::uint32_t cp = NextCodepoint(text_, i);
+        if (cp <= 0x20 || cp == 0xA0 || cp == 0xFFFD) continue;
+        if (!cache.Provides(L.font, cp)) {
+            const std::string& path = cache.FontPath(L.font);
+            if (ReportedFonts().insert(path).second) {
+                Debug::LogWarningf(
+                    "UI: font %s has no glyph U+%04X (in \"%s\"); such texts "
+                    "are drawn with %s",
+                    path.c_str(), static_cast<unsigned>(cp), text_.c_str(), kFallbackFont);
+            }
+            L.font = cache.FallbackId();
+            return;
+        }
+    }
+}
+
+int Label::FitPixelSize(const LineBreaker& breaker, int p, std::vector<std::string>& lines) const {
+    if (!shrink_ || breaker.Fits(p, false, lines)) {
+        breaker.Fits(p, wrap_, lines);
+        return p;
+    }
+    // The largest size whose unbroken lines fit, no smaller than the least size; a text that
+    // still does not fit wraps inside its words at that size.
+    const int smallest = std::min(p, std::max(1, RoundPx(minFontSize_ * layout_->scale)));
+    int lo = smallest, hi = p - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (breaker.Fits(mid, false, lines)) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    p = std::max(smallest, lo);
+    if (!breaker.Fits(p, false, lines) && wrap_) breaker.Fits(p, true, lines);
+    return p;
+}
+
+void Label::PlaceLines(Layout& L, std::vector<std::string>& lines, float maxW, float maxH) const {
+    TextCache& cache = *L.cache;
+    const int p = L.pixelSize;
     const TextCache::Metrics m = cache.GetMetrics(L.font, p);
     const int skip = RoundPx(static_cast<float>(m.lineSkip) * lineSpacing_);
     const int n = static_cast<int>(lines.size());
@@ -324,7 +368,6 @@ Label::Layout& Label::EnsureLayout(Vec2 size, float scale) {
         L.lines.push_back(std::move(line));
     }
     if (bounds.max.x >= bounds.min.x) L.boundsPx = bounds;
-    return L;
 }
 
 void Label::Draw(UIDrawContext& context) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -104,9 +105,20 @@ class Label : public UIElement {
 
   private:
     struct Layout;
+    struct LineBreaker;
     // Lays out for the rectangle `size` at `scale` pixels per unit if anything changed.
     Layout& EnsureLayout(Vec2 size, float scale);
     Layout& EnsureLayoutNow();
+    // Stores what the layout depends on; false when it is what the last layout was made for.
+    bool KeyChanged(Layout& layout, Vec2 size, float scale) const;
+    // The asked-for font, or the fallback when it failed or lacks a character of the text.
+    void ChooseFont(Layout& layout, TextCache& cache);
+    // The pixel size the text is drawn at from `p` (shrunk to fit when asked), its lines
+    // into `lines`.
+    int FitPixelSize(const LineBreaker& breaker, int p, std::vector<std::string>& lines) const;
+    // Each line's place in the rectangle, and the bounds of the drawn text.
+    void PlaceLines(Layout& layout, std::vector<std::string>& lines, float maxW,
+                    float maxH) const;
 
     std::string text_;
     std::string font_;
