@@ -270,26 +270,18 @@ QuitMenu& BuildQuit(const ScreenContext& ctx, MainMenu& main, const Sounds& soun
 }
 
 // Returns the menu's sound switch.
-SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
-    const UiSkin& skin = ctx.skin;
-    Transform& root = main.GetTransform();
-    // A press anywhere on the menu is the menu's, never a shot into the field behind it.
-    engine::EnsureRect(main.Object()).SetPointerTarget(true);
-
-    // The menu's own backdrop: the field's walls and gun stay out of the picture.
+// The menu's own backdrop: the field's walls and gun stay out of the picture.
+void MainBackdrop(const UiSkin& skin, Transform& root) {
     engine::UISprite& back = skin.MakeSprite(root, "Backdrop", sprite::kBackdrop, {});
     back.Rect().Stretch();
     back.SetColor(art::Catalog::DefaultBackdropColor());
     skin.MakeSprite(back.GetTransform(), "Vignette", sprite::kVignette, {}).Rect().Stretch();
+}
 
-    // Laid out for the portrait screen; on a shorter one (a tablet) every group shrinks by
-    // the same factor about its own edge, which keeps the 960-unit picture in proportion.
-    Transform& top = Group(root, "Top", Anchor::Top, kMenuDesignHeight);
-    Transform& middle = Group(root, "Middle", Anchor::Center, kMenuDesignHeight);
-    Transform& bottom = Group(root, "Bottom", Anchor::Bottom, kMenuDesignHeight);
-
-    // The corners: quit, and sound on and off. They stay in the screen's corners however
-    // wide it is.
+// The corners: quit, and sound on and off. They stay in the screen's corners however wide it
+// is.
+SoundButton& MainCorners(const UiSkin& skin, Transform& root, MainMenu& main,
+                         const Sounds& sounds) {
     IconButtonParts quitButton =
         skin.MakeIconButton(Group(root, "TopLeft", Anchor::TopLeft, kMenuDesignHeight),
                             "QuitButton", sprite::kIconQuit, ButtonColor::Red, {58, -58}, 76);
@@ -298,8 +290,11 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
         Group(root, "TopRight", Anchor::TopRight, kMenuDesignHeight), "MainSoundSwitch",
         sprite::kIconSoundOn, ButtonColor::Orange, {-58, -58}, 76);
     SwitchSound(sound, sounds);
+    return sound;
+}
 
-    // The title, with its balls in random colours.
+// The title, with its balls in random colours.
+void MainTitle(const UiSkin& skin, Transform& top) {
     std::string name(services_config::kProductName);
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     skin.MakeText(top, "Title", name, {470, 130}, {0, -190}, TextStyle::Title, 104);
@@ -315,8 +310,11 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
         title.Balls.push_back(Ball(skin, top, "TitleBall" + std::to_string(i), 56, {x, y},
                                    title.Colors[static_cast<std::size_t>(i)]));
     }
+}
 
-    // The three ways to play.
+// The three ways to play.
+void MainPlayButtons(const UiSkin& skin, Transform& middle, MainMenu& main,
+                     const Sounds& sounds) {
     PillButtonParts play = skin.MakePillButton(middle, "PlayButton", ButtonColor::Green, kPlay,
                                                {0, 70}, {340, 92}, sprite::kIconPlay);
     OnClick(*play.button, sounds, [&main] { main.OnPlayPressed(); });
@@ -328,15 +326,21 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
         skin.MakePillButton(middle, "LevelsButton", ButtonColor::Purple, kLevels, {0, -150},
                             {340, 92}, sprite::kIconLevels);
     OnClick(*levels.button, sounds, [&main] { main.OnLevelsPressed(); });
+}
 
-    // The round buttons: settings, leaderboards, sharing, the store page and signing in.
-    struct Round {
-        const char* name;
-        std::string_view icon;
-        ButtonColor color;
-        void (MainMenu::*press)();
-    };
-    const Round row1[] = {
+// A round button of the main menu's two bottom rows.
+struct RoundButton {
+    const char* name;
+    std::string_view icon;
+    ButtonColor color;
+    void (MainMenu::*press)();
+};
+
+// The round buttons: settings, leaderboards, sharing, the store page and signing in (signing
+// out in the same place once signed in).
+void MainRoundButtons(const UiSkin& skin, Transform& bottom, MainMenu& main,
+                      const Sounds& sounds) {
+    const RoundButton row[] = {
         {"SettingsButton", sprite::kIconSettings, ButtonColor::Orange,
          &MainMenu::OnSettingsPressed},
         {"LeaderboardButton", sprite::kIconLeaderboard, ButtonColor::Blue,
@@ -345,8 +349,8 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
         {"LikeButton", sprite::kIconLike, ButtonColor::Red, &MainMenu::OnLikePressed},
         {"SignInButton", sprite::kIconSignIn, ButtonColor::Purple, &MainMenu::OnSignInPressed},
     };
-    for (std::size_t i = 0; i < std::size(row1); ++i) {
-        const Round& r = row1[i];
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        const RoundButton& r = row[i];
         IconButtonParts b = skin.MakeIconButton(
             bottom, r.name, r.icon, r.color, {-200.0f + 100.0f * static_cast<float>(i), 200}, 88);
         OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
@@ -357,17 +361,19 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
     OnClick(*signOut.button, sounds, [&main] { main.OnSignOutPressed(); });
     main.SignOutBtn = signOut.face->Object();
     signOut.face->Object().SetActive(false);
+}
 
-    // The smaller links: the social page, the maker's games, the other edition.
-    const Round row2[] = {
+// The smaller links: the social page, the maker's games, the other edition.
+void MainLinks(const UiSkin& skin, Transform& bottom, MainMenu& main, const Sounds& sounds) {
+    const RoundButton row[] = {
         {"SocialButton", sprite::kIconSocial, ButtonColor::Blue, &MainMenu::OnFacebookPressed},
         {"MoreGamesButton", sprite::kIconMoreGames, ButtonColor::Green,
          &MainMenu::OnMoreGamesPressed},
         {"GoldButton", sprite::kIconGold, ButtonColor::Orange, &MainMenu::OnTundrixGoldPressed},
     };
     auto& banners = bottom.Object().AddComponent<GameBanners>();
-    for (std::size_t i = 0; i < std::size(row2); ++i) {
-        const Round& r = row2[i];
+    for (std::size_t i = 0; i < std::size(row); ++i) {
+        const RoundButton& r = row[i];
         IconButtonParts b = skin.MakeIconButton(bottom, r.name, r.icon, r.color,
                                                 {-90.0f + 90.0f * static_cast<float>(i), 96}, 72);
         OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
@@ -378,6 +384,26 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
     }
     main.TundrixGoldAppId = std::string(services_config::kGoldAppId);
     main.MoreGamesAddress = std::string(services_config::kDeveloperPageAddress);
+}
+
+SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    Transform& root = main.GetTransform();
+    // A press anywhere on the menu is the menu's, never a shot into the field behind it.
+    engine::EnsureRect(main.Object()).SetPointerTarget(true);
+    MainBackdrop(skin, root);
+
+    // Laid out for the portrait screen; on a shorter one (a tablet) every group shrinks by
+    // the same factor about its own edge, which keeps the 960-unit picture in proportion.
+    Transform& top = Group(root, "Top", Anchor::Top, kMenuDesignHeight);
+    Transform& middle = Group(root, "Middle", Anchor::Center, kMenuDesignHeight);
+    Transform& bottom = Group(root, "Bottom", Anchor::Bottom, kMenuDesignHeight);
+
+    SoundButton& sound = MainCorners(skin, root, main, sounds);
+    MainTitle(skin, top);
+    MainPlayButtons(skin, middle, main, sounds);
+    MainRoundButtons(skin, bottom, main, sounds);
+    MainLinks(skin, bottom, main, sounds);
 
     engine::Label& version =
         skin.MakeText(Group(root, "BottomRight", Anchor::BottomRight, kMenuDesignHeight), "Version",
@@ -434,51 +460,59 @@ void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds
 
 // ---------------------------------------------------------------- settings
 
-// `behind`: the main menu's own sound switch, in sight under the dialog.
-void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds,
-                   SoundButton& behind) {
-    const UiSkin& skin = ctx.skin;
-    const Vec2 size{460, 740};
-    DialogParts d = Dialog(ctx, settings, size, kSettingsTitle);
-    Transform& p = d.panel->GetTransform();
+// The settings dialog's rows: each setting's button on the left, what it is on the right.
+struct SettingsRows {
+    static constexpr float kRowTop = 270, kRowStep = 78, kButtonX = -165, kDiameter = 68;
 
-    // One row per setting: its button on the left, what it is on the right.
-    constexpr float kRowTop = 270, kRowStep = 78, kButtonX = -165, kDiameter = 68;
-    auto rowY = [&](int row) { return kRowTop - kRowStep * static_cast<float>(row); };
-    auto caption = [&](int row, const char* name, const LocalTexts& texts) {
+    const UiSkin& skin;
+    Transform& panel;
+
+    static float Y(int row) { return kRowTop - kRowStep * static_cast<float>(row); }
+    static Vec2 At(int row) { return Vec2{kButtonX, Y(row)}; }
+    LocalLabelParts Caption(int row, const char* name, const LocalTexts& texts) const {
         LocalLabelParts l =
-            skin.MakeLabel(p, name, texts, {300, 56}, {40, rowY(row)}, TextStyle::Dark, 32);
+            skin.MakeLabel(panel, name, texts, {300, 56}, {40, Y(row)}, TextStyle::Dark, 32);
         l.label->SetAlignment(engine::TextAlign::Left);
         return l;
-    };
-    auto at = [&](int row) { return Vec2{kButtonX, rowY(row)}; };
+    }
+};
 
+// Sound, vibration, the aim line and tilt. `behind`: the main menu's own sound switch, in
+// sight under the dialog.
+void SettingsSwitches(const SettingsRows& rows, const Sounds& sounds, SoundButton& behind) {
+    const UiSkin& skin = rows.skin;
+    Transform& p = rows.panel;
+    const float d = SettingsRows::kDiameter;
     SoundButton& sound = skin.MakeSwitch<SoundButton>(p, "SoundSwitch", sprite::kIconSoundOn,
-                                                      ButtonColor::Orange, at(0), kDiameter);
+                                                      ButtonColor::Orange, rows.At(0), d);
     SwitchSound(sound, sounds);
     // The main menu stays up, and its switch in sight, under the dialog: it follows.
     if (auto* b = sound.Object().GetComponent<engine::Button>()) {
         behind.Object().AddComponent<SwitchFollower>().Follow(*b);
     }
-    caption(0, "SoundLabel", kSound);
+    rows.Caption(0, "SoundLabel", kSound);
     SwitchSound(skin.MakeSwitch<VibroButton>(p, "VibroSwitch", sprite::kIconVibration,
-                                             ButtonColor::Green, at(1), kDiameter),
+                                             ButtonColor::Green, rows.At(1), d),
                 sounds);
-    caption(1, "VibroLabel", kVibration);
+    rows.Caption(1, "VibroLabel", kVibration);
     SwitchSound(skin.MakeSwitch<AimButton>(p, "AimSwitch", sprite::kIconAim, ButtonColor::Blue,
-                                           at(2), kDiameter),
+                                           rows.At(2), d),
                 sounds);
-    caption(2, "AimLabel", kAimLine);
+    rows.Caption(2, "AimLabel", kAimLine);
     SwitchSound(skin.MakeSwitch<AccelerometerButton>(p, "TiltSwitch", sprite::kIconTilt,
-                                                     ButtonColor::Purple, at(3), kDiameter),
+                                                     ButtonColor::Purple, rows.At(3), d),
                 sounds);
-    caption(3, "TiltLabel", kTilt);
+    rows.Caption(3, "TiltLabel", kTilt);
+}
 
-    // The ball style: the face shows the style in use, a plain ball or a colour figure.
-    IconButtonParts style = skin.MakeIconButton(p, "BallStyleButton", sprite::kIconBallStyle,
-                                                ButtonColor::Blue, at(4), kDiameter);
+// The ball style: the face shows the style in use, a plain ball or a colour figure.
+void SettingsBallStyle(const SettingsRows& rows, SettingsMenu& settings, const Sounds& sounds) {
+    const UiSkin& skin = rows.skin;
+    IconButtonParts style =
+        skin.MakeIconButton(rows.panel, "BallStyleButton", sprite::kIconBallStyle,
+                            ButtonColor::Blue, rows.At(4), SettingsRows::kDiameter);
     const Vec2 facePos = style.icon->GetTransform().LocalPosition().XY();
-    const float face = kDiameter * 0.6f;
+    const float face = SettingsRows::kDiameter * 0.6f;
     style.icon->Object().SetActive(false);
     Transform& st = style.face->GetTransform();
     engine::UISprite& plain =
@@ -495,11 +529,14 @@ void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sound
     styles.Styles = {BallStyle::Simple, BallStyle::ColorBlind};
     OnClick(
         *style.button, sounds, [&settings] { settings.OnBallsStylePressed(); }, true);
-    caption(4, "BallStyleLabel", kBallStyle);
+    rows.Caption(4, "BallStyleLabel", kBallStyle);
+}
 
-    // The language: the flag of the language in use opens the chooser.
+// The language: the flag of the language in use opens the chooser.
+void SettingsLanguage(const SettingsRows& rows, SettingsMenu& settings, const Sounds& sounds) {
     engine::UISprite& flag =
-        skin.MakeSprite(p, "LanguageButton", sprite::kFlagEnglish, {78, 52}, at(5));
+        rows.skin.MakeSprite(rows.panel, "LanguageButton", sprite::kFlagEnglish, {78, 52},
+                             rows.At(5));
     flag.SetPreserveAspect(true);
     flag.Rect().SetPointerTarget(true);
     auto& flagButton = flag.Object().AddComponent<engine::Button>();
@@ -507,11 +544,15 @@ void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sound
     language.FlagSprite = flag;
     settings.LanguageBtn = language;
     OnClick(flagButton, sounds, [&settings] { settings.OnLanguagePressed(); });
-    caption(5, "LanguageLabel", kLanguage);
+    rows.Caption(5, "LanguageLabel", kLanguage);
+}
 
-    // Battery saving: the icon shows the frame rate, 60 or 30.
-    IconButtonParts battery = skin.MakeIconButton(p, "SaveBatteryButton", sprite::kIconBattery60,
-                                                  ButtonColor::Green, at(6), kDiameter);
+// Battery saving: the icon shows the frame rate, 60 or 30.
+void SettingsBattery(const SettingsRows& rows, const Sounds& sounds) {
+    const UiSkin& skin = rows.skin;
+    IconButtonParts battery =
+        skin.MakeIconButton(rows.panel, "SaveBatteryButton", sprite::kIconBattery60,
+                            ButtonColor::Green, rows.At(6), SettingsRows::kDiameter);
     engine::UISprite& slow = skin.MakeSprite(
         battery.face->GetTransform(), "Icon30", sprite::kIconBattery30,
         battery.icon->Rect().SizeDelta(), battery.icon->GetTransform().LocalPosition().XY());
@@ -521,10 +562,24 @@ void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sound
     saver.Icon30fps = slow.Object();
     OnClick(
         *battery.button, sounds, [&saver] { saver.OnClick(); }, true);
-    saver.LabelText = *caption(6, "BatteryLabel", kBattery).texts;
+    saver.LabelText = *rows.Caption(6, "BatteryLabel", kBattery).texts;
+}
 
-    PillButtonParts close = skin.MakePillButton(p, "SettingsCloseButton", ButtonColor::Blue, kClose,
-                                                {0, -size.y * 0.5f + 58}, {240, 80});
+// `behind`: the main menu's own sound switch, in sight under the dialog.
+void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds,
+                   SoundButton& behind) {
+    const UiSkin& skin = ctx.skin;
+    const Vec2 size{460, 740};
+    DialogParts d = Dialog(ctx, settings, size, kSettingsTitle);
+    const SettingsRows rows{skin, d.panel->GetTransform()};
+    SettingsSwitches(rows, sounds, behind);
+    SettingsBallStyle(rows, settings, sounds);
+    SettingsLanguage(rows, settings, sounds);
+    SettingsBattery(rows, sounds);
+
+    PillButtonParts close =
+        skin.MakePillButton(rows.panel, "SettingsCloseButton", ButtonColor::Blue, kClose,
+                            {0, -size.y * 0.5f + 58}, {240, 80});
     OnClick(*close.button, sounds, [&settings] { settings.OnClosePressed(); });
     WhooshOnShow(settings, sounds);
 }
