@@ -1,9 +1,11 @@
 #include "balls/anchors.h"
 
+#include "balls/kind_routines.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/random.h"
 #include "engine/physics/contact.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/rigidbody3d.h"
 #include "engine/render/sprite_renderer.h"
 #include "field/sprites.h"
@@ -11,9 +13,19 @@
 namespace Tundrix_Engine {
 namespace {
 
-// Sets the sprite named by the state table, when the scene has one.
-void ShowStateSprite(engine::SpriteRenderer* r, const Sprites::SpriteRef& sprite) {
-    if (r && sprite) r->SetSprite(sprite);
+void Tint(engine::SpriteRenderer* r, engine::Color color) {
+    if (r) r->SetColor(color);
+}
+
+// A frozen slider no longer rides its rail, nor turns.
+void LockBody(Ball& ball) {
+    if (engine::Rigidbody2D* body = ball.BallBody())
+        body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+}
+
+// Ice is white whatever colour the upper ball stores.
+void WhiteTint(Ball& ball) {
+    Tint(ball.Renderer(), {1, 1, 1, 1});
 }
 
 }  // namespace
@@ -28,34 +40,17 @@ void AnchorBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::BallC
 
 void AnchorBall::SetBallColor(Tundrix_Engine::BallColor color) {
     Ball::SetBallColor(color);
-    if (engine::SpriteRenderer* r = ballRenderer.Get()) r->SetColor(realColor);
+    Tint(ballRenderer.Get(), realColor);
 }
 
 void AnchorBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine AnchorBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    if (Sprites* s = Sprites::i()) ShowStateSprite(ballRenderer.Get(), s->AnchorFrozen);
-    frozen = true;
+    StartFreezeRoutine(*this, &Sprites::AnchorFrozen);
 }
 
 void AnchorBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine AnchorBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- AnchoredBall
@@ -63,15 +58,27 @@ engine::Routine AnchorBall::PlainKillRoutine(float delay) {
 void AnchoredBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::BallColor color) {
     if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->AnchoredBallEffect;
     Ball::Init(isGunBall, ballStyle, color);
+    engine::Rigidbody2D* body = ballBody.Get();
+    if (isGunBall && body &&
+        (body->Constraints() & engine::RigidbodyConstraints::FreezePosition) !=
+            engine::RigidbodyConstraints::None) {
+        heldConstraints = body->Constraints();
+        body->SetConstraints(body->Constraints() & engine::RigidbodyConstraints::FreezeRotation);
+    }
 }
 
 void AnchoredBall::SetBallColor(Tundrix_Engine::BallColor color) {
     Ball::SetBallColor(color);
-    if (engine::SpriteRenderer* r = ballRenderer.Get()) r->SetColor(realColor);
+    Tint(ballRenderer.Get(), realColor);
 }
 
 void AnchoredBall::OnBallCollisionEnter(const engine::Contact& col) {
+    const bool landing = moving;
     Ball::OnBallCollisionEnter(col);
+    if (landing && !moving && heldConstraints) {
+        if (engine::Rigidbody2D* body = ballBody.Get()) body->SetConstraints(*heldConstraints);
+        heldConstraints.reset();
+    }
     // Anchored, it still joins and bursts like the plain ball.
     JoinOnContact(col);
 }
@@ -79,14 +86,7 @@ void AnchoredBall::OnBallCollisionEnter(const engine::Contact& col) {
 void AnchoredBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine AnchoredBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    if (Sprites* s = Sprites::i()) ShowStateSprite(ballRenderer.Get(), s->Frozen);
-    frozen = true;
+    StartFreezeRoutine(*this, &Sprites::Frozen);
 }
 
 void AnchoredBall::Crash() {
@@ -103,17 +103,59 @@ engine::Routine AnchoredBall::AnchoredCrashRoutine() {
 }
 
 void AnchoredBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
+    StartPlainKill(*this, delay, false);
 }
 
-engine::Routine AnchoredBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+// ---------------------------------------------------------------- SliderBall
+
+void SliderBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::BallColor color) {
+    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->AnchoredBallEffect;
+    Ball::Init(isGunBall, ballStyle, color);
+}
+
+void SliderBall::SetBallColor(Tundrix_Engine::BallColor color) {
+    Ball::SetBallColor(color);
+    Tint(ballRenderer.Get(), realColor);
+}
+
+void SliderBall::Freeze() {
+    Ball::Freeze();
+    if (frozen || Destroyed) return;
+    StartFreezeRoutine(*this, &Sprites::AnchorFrozen, &LockBody);
+}
+
+void SliderBall::Kill(float delay) {
+    StartPlainKill(*this, delay, false);
+}
+
+// ---------------------------------------------------------------- UpperBall
+
+void UpperBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::BallColor color) {
+    Ball::Init(isGunBall, ballStyle, color);
+    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->SimpleBallEffect;
+}
+
+void UpperBall::OnBallCollisionEnter(const engine::Contact& col) {
+    Ball::OnBallCollisionEnter(col);
+    engine::SceneObject* other = col.gameObject;
+    if (!other || !other->CompareTag(Object().Tag())) return;
+    Ball* ball = other->GetComponent<Ball>();
+    if (!ball || !Join(*ball)) return;
+    if (col.ContactCount() == 0) return;
+    if (Effects* pool = Effects::i()) {
+        if (Effect* e = InstantiateEffect(pool->BallCollisionEffect, col.GetContact(0).point))
+            e->Emit(this);
+    }
+}
+
+void UpperBall::Freeze() {
+    Ball::Freeze();
+    if (frozen) return;
+    StartFreezeRoutine(*this, &Sprites::Frozen, &WhiteTint);
+}
+
+void UpperBall::Kill(float delay) {
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- effects

@@ -8,6 +8,8 @@
 #include "balls/anchors.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
+#include "balls/links.h"
+#include "balls/magnets.h"
 #include "balls/paint.h"
 #include "core/ball_kinds.h"
 #include "core/draw_order.h"
@@ -29,6 +31,45 @@ namespace sprite = art::sprite;
 // What a kind adds to the shared body: its designer values and the parts of its own.
 template <class T>
 using KindSetup = std::function<void(engine::SceneObject&, T&)>;
+
+// What the holders and links change in the shared body: how a holder is held, how a link
+// swings.
+using BodySetup = void (*)(engine::Rigidbody2D&);
+
+// Locked on both axes and in rotation: it never moves, yet stays a dynamic body that takes
+// contacts with fixed balls too.
+void HeldInPlace(engine::Rigidbody2D& body) {
+    body.SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+}
+
+// Rides its rail: free along x only, braked.
+void OnRail(engine::Rigidbody2D& body) {
+    const scene_values::HolderBodies h;
+    body.SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                        engine::RigidbodyConstraints::FreezeRotation);
+    body.SetDrag(h.sliderDrag);
+    body.SetMass(h.sliderMass);
+}
+
+void Floating(engine::Rigidbody2D& body) {
+    body.SetGravityScale(scene_values::HolderBodies{}.upperGravityScale);
+}
+
+void Light(engine::Rigidbody2D& body) {
+    body.SetMass(scene_values::HolderBodies{}.distanceMass);
+}
+
+void HeldAndLight(engine::Rigidbody2D& body) {
+    HeldInPlace(body);
+    Light(body);
+}
+
+template <class T>
+KindSetup<T> Body(BodySetup setup) {
+    return [setup](engine::SceneObject& o, T&) {
+        if (auto* body = o.GetComponent<engine::Rigidbody2D>()) setup(*body);
+    };
+}
 
 // The body, collider and renderer every ball shares; `T` is the kind's component, and the
 // kind table gives its sprite.
@@ -174,10 +215,31 @@ void SetBallTemplates(Balls& balls, const art::Catalog& art) {
     balls.SimpleBallTemplate = BallTemplate<SimpleBall>("SimpleBall", BallType::Simple, art);
     balls.AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall", BallType::Anchor, art);
     balls.AnchoredBallTemplate =
-        BallTemplate<AnchoredBall>("AnchoredBall", BallType::Anchored, art);
+        BallTemplate<AnchoredBall>("AnchoredBall", BallType::Anchored, art,
+                                   Body<AnchoredBall>(&HeldInPlace));
     SetIceTemplates(balls, art);
     SetPaintTemplates(balls, art);
     SetBreakerTemplates(balls, art);
+    // Holders, links and magnets (balls/anchors.h, links.h, magnets.h): how each holder's body
+    // is held is its set-up here.
+    balls.SliderBallTemplate = BallTemplate<SliderBall>("SliderBall", BallType::Slider, art,
+                                                        Body<SliderBall>(&OnRail));
+    balls.UpperBallTemplate = BallTemplate<UpperBall>("UpperBall", BallType::Upper, art,
+                                                      Body<UpperBall>(&Floating));
+    balls.ChainBallTemplate = BallTemplate<ChainBall>("ChainBall", BallType::Chain, art);
+    balls.DistanceBallTemplate = BallTemplate<DistanceBall>("DistanceBall", BallType::Distance,
+                                                            art, Body<DistanceBall>(&Light));
+    balls.FixedDistanceBallTemplate = BallTemplate<FixedDistanceBall>(
+        "FixedDistanceBall", BallType::FixedDistance, art, Body<FixedDistanceBall>(&HeldAndLight));
+    balls.SliderDistanceBallTemplate = BallTemplate<SliderDistanceBall>(
+        "SliderDistanceBall", BallType::SliderDistance, art, Body<SliderDistanceBall>(&OnRail));
+    balls.MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall", BallType::Magnet, art);
+    balls.MagnetFlatBallTemplate =
+        BallTemplate<MagnetBallFlat>("MagnetBallFlat", BallType::MagnetFlat, art);
+    balls.AntimagnetBallTemplate =
+        BallTemplate<AntimagnetBall>("AntimagnetBall", BallType::Antimagnet, art);
+    balls.AntimagnetFlatBallTemplate =
+        BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat", BallType::AntimagnetFlat, art);
     balls.InitDictionary();
 }
 

@@ -101,6 +101,43 @@ struct EffectPools {
     int coins = 16;          // the coins of balls that fall into the collector
 };
 
+// How the holders and links stand in the field. Every holder's body is held by its template:
+// the anchor and the magnets make themselves kinematic; the anchored and fixed-distance balls
+// keep a dynamic body locked on both axes and in rotation (they take knocks and contacts like
+// any ball, and never move); sliders are locked in height and rotation and ride their rail
+// freely along x, braked by drag so a knock slides them a little way, not across the field.
+struct HolderBodies {
+    float sliderDrag = 2.5f;
+    float sliderMass = 2.0f;   // a loaded slider is not kicked about by every shot
+    // The upper ball floats: a cluster it belongs to is lifted, a loose one rises to the top.
+    float upperGravityScale = -0.6f;
+    // Distance balls are a little lighter, so their long soft springs visibly swing.
+    float distanceMass = 0.6f;
+};
+
+// The decorations. The water lies across the field at the gun's feet, just above the
+// collector, so a cluster that falls loose splashes on its way to being collected; the rope hangs as a garland under the top of
+// the view, behind the balls, tightening and slackening by itself; a pulse ripples out from
+// every holder that goes, where the cluster it held may now fall.
+struct Decorations {
+    int waterColumns = 49;          // one every quarter unit across the field
+    float waterY = 0.72f;           // in the gun, just over the tray's top edge
+    float waterHalfWidth = 6.1f;    // wall to wall
+    float waterWidth = 0.12f;
+    float waterDeltaY = 0.0f;
+    engine::Color waterColor{0.5f, 0.85f, 1.0f, 0.75f};
+    int ropeLinks = 13;
+    float ropeY = 7.95f;            // in the camera rig, a little above the top row
+    float ropeHalfSpan = 6.1f;
+    float ropeSpringFrequency = 2.0f;
+    float ropeGravityScale = 0.35f; // a light garland: it sags, it does not hang into play
+    float ropeWidth = 0.07f;
+    engine::Color ropeColor{0.95f, 0.82f, 0.55f, 0.7f};
+    float pulseDuration = 0.55f;
+    float pulseSize = 3.2f;         // world units across at its widest
+    float pulseRipple = 0.18f;
+};
+
 struct Field {
     int endlessCols = 9;  // Endless lines of 9 and 10 balls
     int endlessRows = 6;
