@@ -85,6 +85,11 @@ void FallingAnchor(engine::SceneObject& o, const art::Catalog& art, Effect& effe
     body.SetDrag(0.2f);
     body.SetInertiaSphere(0.4f);
     static_cast<AnchoredBallEffect&>(effect).AnchorBody = body;
+    AddHolderPulse(o, art);
+}
+
+void Pulse(engine::SceneObject& o, const art::Catalog& art, Effect&) {
+    AddHolderPulse(o, art);
 }
 
 // The fragments of a shatter: `sprites` in turn round the centre, each a body that flies off
@@ -184,7 +189,7 @@ engine::Template<Effect> Bolt(const char* name, const art::Catalog& art) {
 
 void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
     fx.SimpleBallEffect = FromLook<Tundrix_Engine::SimpleBallEffect>("SimpleBallEffect", art);
-    fx.AnchorBallEffect = FromLook<AnchorBallEffect>("AnchorBallEffect", art);
+    fx.AnchorBallEffect = FromLook<AnchorBallEffect>("AnchorBallEffect", art, &Pulse);
     fx.AnchoredBallEffect =
         FromLook<AnchoredBallEffect>("AnchoredBallEffect", art, &FallingAnchor);
     // Effects of kinds still to come run on the base effect until their own classes exist.

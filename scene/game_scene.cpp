@@ -266,6 +266,7 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     rig.topWall = &top;
     rig.walls = &BuildWalls(scene, o.GetTransform(), art);
     rig.gun = &BuildGun(scene, o.GetTransform(), art);
+    BuildDecorations(scene, o.GetTransform(), rig.gun->GetTransform(), art);
     return rig;
 }
 

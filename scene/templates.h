@@ -20,6 +20,12 @@ namespace scene {
 void SetBallTemplates(Tundrix_Engine::Balls& balls, const art::Catalog& art);
 // The field manager's other templates: slider rail, broken-wall mark, platform ball.
 void SetFieldTemplates(Tundrix_Engine::Balls& balls, const art::Catalog& art);
+// The decorations: the water at the gun's collector and the rope under the top of the view,
+// built with the camera rig.
+void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Transform& gun,
+                      const art::Catalog& art);
+// The ripple a holder's burst sends out (a child of the effect's object).
+void AddHolderPulse(engine::SceneObject& effect, const art::Catalog& art);
 // Every effect template of the pool.
 void SetEffectTemplates(Tundrix_Engine::Effects& effects, const art::Catalog& art);
 // The clones made before play for the effects that chain reactions emit.

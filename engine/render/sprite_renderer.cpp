@@ -29,11 +29,44 @@ bool SpriteRenderer::SortPoint(const WorldPass& pass, Vec3& world) const {
     return true;
 }
 
+void MaterialPropertyBlock::SetFloat(std::string_view name, float value) {
+    for (auto& [key, v] : floats_) {
+        if (key == name) {
+            v = value;
+            return;
+        }
+    }
+    floats_.emplace_back(std::string(name), value);
+}
+
+float MaterialPropertyBlock::GetFloat(std::string_view name) const {
+    for (const auto& [key, v] : floats_) {
+        if (key == name) return v;
+    }
+    return 0;
+}
+
+void SpriteRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+    displacement_ = block_.GetFloat("_DisplacementPower");
+}
+
 void SpriteRenderer::Render(WorldPass& pass) {
     Vec3 corners[4];
     WorldCorners(corners);
     for (Vec3& c : corners) c += drawOffset_;
     pass.DrawQuad(sprite_->GetTexture().get(), sprite_->Rect(), corners, color_, flipX_, flipY_);
+    if (displacement_ <= 0) return;
+    // The ripple: two fainter copies, one pushed out and one pulled in about the centre.
+    const Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+    Color echo = color_;
+    echo.a *= 0.5f;
+    for (const float k : {1.0f + displacement_, 1.0f - displacement_}) {
+        if (k <= 0) continue;
+        Vec3 scaled[4];
+        for (int i = 0; i < 4; ++i) scaled[i] = centre + (corners[i] - centre) * k;
+        pass.DrawQuad(sprite_->GetTexture().get(), sprite_->Rect(), scaled, echo, flipX_, flipY_);
+    }
 }
 
 }  // namespace engine

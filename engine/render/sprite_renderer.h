@@ -8,8 +8,24 @@
 #include "engine/render/texture.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
+
+// Named float settings of a renderer's material, read and written as a whole block (a copy per
+// renderer, so one material serves renderers with different settings). Unset names read 0.
+class MaterialPropertyBlock {
+  public:
+    void SetFloat(std::string_view name, float value);
+    float GetFloat(std::string_view name) const;
+    bool IsEmpty() const { return floats_.empty(); }
+
+  private:
+    std::vector<std::pair<std::string, float>> floats_;
+};
 
 class SpriteRenderer : public Renderable {
   public:
@@ -33,6 +49,12 @@ class SpriteRenderer : public Renderable {
     bool FlipY() const { return flipY_; }
     void SetFlipY(bool f) { flipY_ = f; }
 
+    // The material's settings of this renderer. The sprite material reads one:
+    // "_DisplacementPower", the strength of a ripple drawn as faint echoes of the sprite
+    // scaled in and out by that fraction of its size (0: none).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const { out = block_; }
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+
     // The four world corners as drawn (bottom-left, bottom-right, top-right, top-left),
     // without the draw offset.
     void WorldCorners(Vec3 (&out)[4]) const;
@@ -46,6 +68,8 @@ class SpriteRenderer : public Renderable {
     std::optional<Vec2> size_;
     bool flipX_ = false;
     bool flipY_ = false;
+    MaterialPropertyBlock block_;
+    float displacement_ = 0;  // "_DisplacementPower", cached from the block
     mutable Vec3 drawOffset_;  // asked once a frame, when sorting
 };
 
