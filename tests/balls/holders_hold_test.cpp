@@ -1,7 +1,7 @@
 // Holders hold: on the game's own templates and scene, a cluster that hangs only from one kind
 // of holder stays up with nobody touching the game, and one that merely rests against a ball
 // that refuses joints falls.
-#include "tests/ui/gameplay_fixture.h"
+#include "tests/ui/gameplay/gameplay_fixture.h"
 
 #include "field/ball.h"
 
