@@ -57,6 +57,8 @@ void Rope::Start() {
     if (engine::LineRenderer* line = Line.Get())
         line->SetPositionCount(static_cast<int>(Bodies.size()));
     points.assign(Bodies.size(), engine::Vec3{});
+    engine::RandomState fork = engine::Random::GetState();
+    random_ = engine::RandomState(fork.NextUInt() ^ 0x5eedu);
     UpdatePoints();
     StartRoutine(LengthRoutine());
 }
@@ -82,7 +84,7 @@ void Rope::UpdatePoints() {
 
 engine::Routine Rope::LengthRoutine() {
     for (;;) {
-        co_await engine::WaitSeconds(engine::Random::Range(1.0f, 5.0f));
+        co_await engine::WaitSeconds(random_.Range(1.0f, 5.0f));
         SetJointsLength(shorted ? 1.0f : 0.1f);
         shorted = !shorted;
     }

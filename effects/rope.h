@@ -5,6 +5,7 @@
 
 #include "engine/base/handle.h"
 #include "engine/base/math.h"
+#include "engine/base/random.h"
 #include "engine/base/routine.h"
 #include "engine/base/scene.h"
 
@@ -59,6 +60,9 @@ class Rope : public engine::Component {
     std::vector<engine::Vec3> points;
     bool shorted = false;
     std::vector<engine::Vec3> curve_, work_;
+    // The rope's own stream, forked from the game's when it starts: a decoration must not
+    // change what the game draws next (a seeded replay plays the same with or without ropes).
+    engine::RandomState random_;
 };
 
 }  // namespace Tundrix_Engine

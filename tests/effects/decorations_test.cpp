@@ -8,6 +8,8 @@
 #include "engine/render/sprite_renderer.h"
 #include "tests/effects/effects_fixture.h"
 
+#include "engine/base/random.h"
+
 #include <cmath>
 
 namespace effects_test {
@@ -102,6 +104,9 @@ TEST_F(RopeWorld, TightensAndSlackensByItselfWithinOneToFiveSeconds) {
     Rope& rope = MakeRope(3);
     Frames(1);
     EXPECT_FALSE(rope.Shorted());
+    // Its waits come from a stream of its own: a replay of the game draws the same numbers
+    // with or without ropes on the screen.
+    const engine::RandomState shared = engine::Random::GetState();
     int frames = 0;
     while (!rope.Shorted() && frames < 6 * 60) {
         Frames(1);
@@ -110,6 +115,7 @@ TEST_F(RopeWorld, TightensAndSlackensByItselfWithinOneToFiveSeconds) {
     EXPECT_GE(frames, 55);
     EXPECT_LE(frames, 5 * 60 + 2);
     for (const auto& j : rope.Joints) EXPECT_FLOAT_EQ(j->Distance(), 0.1f);
+    EXPECT_EQ(engine::Random::GetState(), shared);
     // Short and Long set the lengths without moving the cycle on.
     rope.Long();
     EXPECT_TRUE(rope.Shorted());
