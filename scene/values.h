@@ -116,9 +116,10 @@ struct HolderBodies {
 };
 
 // The decorations. The water lies across the field at the gun's feet, just above the
-// collector, so a cluster that falls loose splashes on its way to being collected; the rope hangs as a garland under the top of
-// the view, behind the balls, tightening and slackening by itself; a pulse ripples out from
-// every holder that goes, where the cluster it held may now fall.
+// collector, so a cluster that falls loose splashes on its way to being collected; the rope
+// hangs as a garland under the top of the view, behind the balls, tightening and slackening by
+// itself; a pulse ripples out from every holder that goes, where the cluster it held may now
+// fall.
 struct Decorations {
     int waterColumns = 49;          // one every quarter unit across the field
     float waterY = 0.72f;           // in the gun, just over the tray's top edge
