@@ -5,7 +5,7 @@
 #include "art/names.h"
 #include "effects/rope.h"
 #include "effects/water_wave.h"
-#include "engine/physics/colliders.h"
+#include "field/balls.h"
 #include "engine/physics/joints.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/line_renderer.h"
@@ -13,7 +13,9 @@
 #include "scene/templates.h"
 #include "scene/values.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace scene {
 namespace {
@@ -34,6 +36,40 @@ class WaterTint : public engine::Component {
     }
 };
 
+// Tells the surface about the field balls that cross it, as its trigger would. The water has no
+// collider of its own: any collider added to the physics world changes the order in which
+// Box2D reports the balls' contacts, and with it which of two touching balls joins first, so a
+// decoration would change how a seeded game plays. A ball crossing the line is one that was
+// above it last frame and is on or below it now.
+class WaterFeeler : public engine::Component {
+  public:
+    engine::Ref<WaterWave> water;
+
+  protected:
+    void LateUpdate() override {
+        WaterWave* w = water.Get();
+        Balls* field = Balls::i();
+        if (!w || !field) return;
+        const float surface = w->GetTransform().Position().y;
+        const auto& balls = field->AllBalls();
+        if (above.size() < balls.size()) above.resize(balls.size() + 32, false);
+        for (std::size_t k = 0; k < balls.size(); ++k) {
+            Ball* b = balls[k].Get();
+            if (!b) continue;
+            const bool isAbove = b->Pos().y > surface;
+            if (!isAbove && above[k] && !b->Moving() && !b->IsKinematic() && !b->Destroying()) {
+                w->Splash(b->Pos().x, std::max(10.0f * b->Vel().y, 0.2f));
+            }
+            above[k] = isAbove;
+        }
+    }
+
+  private:
+    // Whether the ball at each index of the field's list stood above the surface last frame
+    // (a list that changes order only mis-times one frame's splash).
+    std::vector<bool> above;
+};
+
 }  // namespace
 
 void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Transform& gun,
@@ -48,9 +84,6 @@ void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Tran
     line.SetPositionCount(v.waterColumns);
     line.SetWidth(v.waterWidth, v.waterWidth);
     line.SetSortingOrder(-4);  // behind the gun's tray: the gun stands in the water
-    auto& trigger = water.AddComponent<engine::EdgeCollider2D>(std::vector<engine::Vec2>{
-        {-v.waterHalfWidth, 0}, {v.waterHalfWidth, 0}});
-    trigger.SetIsTrigger(true);
     auto& surface = water.AddComponent<WaterWave>();
     surface.line = line;
     surface.DeltaY = v.waterDeltaY;
@@ -65,6 +98,7 @@ void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Tran
     auto& tint = water.AddComponent<WaterTint>();
     tint.water = surface;
     tint.color = v.waterColor;
+    water.AddComponent<WaterFeeler>().water = surface;
 
     // The rope: links with no collider (nothing in play touches them), the two ends fixed.
     engine::SceneObject& ropeObj = scene.CreateObject("Rope", &rig);

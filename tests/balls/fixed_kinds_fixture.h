@@ -48,9 +48,9 @@ inline engine::Template<Effect> BoltTemplate(const char* name) {
     });
 }
 
-class KindsWorld : public FieldWorld {
+class FixedKindsWorld : public FieldWorld {
   public:
-    KindsWorld() {
+    FixedKindsWorld() {
         CountingEffect::Emitted.clear();
         engine::SceneObject& poolObj = scene->CreateObject("Effects");
         pool = &poolObj.AddComponent<Effects>();

@@ -33,7 +33,7 @@ std::vector<Lightning*> Bolts(engine::Scene& scene, const std::string& name) {
 
 // ---------------------------------------------------------------- joining
 
-TEST_F(KindsWorld, AJointTakesTheLongerLengthAndTheSofterSpring) {
+TEST_F(FixedKindsWorld, AJointTakesTheLongerLengthAndTheSofterSpring) {
     struct Case {
         BallType kind;
         float length, frequency;
@@ -55,7 +55,7 @@ TEST_F(KindsWorld, AJointTakesTheLongerLengthAndTheSofterSpring) {
     }
 }
 
-TEST_F(KindsWorld, AntimagnetsAndTheFlatMagnetAreNeverJoined) {
+TEST_F(FixedKindsWorld, AntimagnetsAndTheFlatMagnetAreNeverJoined) {
     float y = 0;
     for (BallType kind : {BallType::Antimagnet, BallType::AntimagnetFlat, BallType::MagnetFlat}) {
         SCOPED_TRACE(ToString(kind));
@@ -73,7 +73,7 @@ TEST_F(KindsWorld, AntimagnetsAndTheFlatMagnetAreNeverJoined) {
     }
 }
 
-TEST_F(KindsWorld, ContactJoinsFollowEachKindsTagRule) {
+TEST_F(FixedKindsWorld, ContactJoinsFollowEachKindsTagRule) {
     // The chain ball joins any ball it touches, whatever its tag; the distance kinds only a
     // ball of another tag; the upper ball one of its own tag, with a knock effect.
     Ball& chain = Make({0, 0}, BallColor::None, BallType::Chain);
@@ -104,7 +104,7 @@ TEST_F(KindsWorld, ContactJoinsFollowEachKindsTagRule) {
     EXPECT_EQ(Emitted("BallCollisionEffect"), knocks + 1);
 }
 
-TEST_F(KindsWorld, DistanceJointsAreDrawnInTheNeighboursColour) {
+TEST_F(FixedKindsWorld, DistanceJointsAreDrawnInTheNeighboursColour) {
     Ball& red = Make({0, 0}, BallColor::Red);
     Make({1, 0}, BallColor::None, BallType::Distance);
     std::vector<Lightning*> bolts = Bolts(*scene, "JointLightning");
@@ -124,7 +124,7 @@ TEST_F(KindsWorld, DistanceJointsAreDrawnInTheNeighboursColour) {
 
 // ---------------------------------------------------------------- bases and the registry
 
-TEST_F(KindsWorld, WhatABallJoinedToEachKindHangsFrom) {
+TEST_F(FixedKindsWorld, WhatABallJoinedToEachKindHangsFrom) {
     float y = 0;
     for (BallType kind : kAllKinds) {
         SCOPED_TRACE(ToString(kind));
@@ -144,7 +144,7 @@ TEST_F(KindsWorld, WhatABallJoinedToEachKindHangsFrom) {
     EXPECT_EQ(field->Holders(), 7);
 }
 
-TEST_F(KindsWorld, FixedKindsAreKinematicFromTheirFirstFrame) {
+TEST_F(FixedKindsWorld, FixedKindsAreKinematicFromTheirFirstFrame) {
     float y = 0;
     for (BallType kind : {BallType::Anchor, BallType::Magnet, BallType::MagnetFlat,
                           BallType::Antimagnet, BallType::AntimagnetFlat}) {
@@ -158,7 +158,7 @@ TEST_F(KindsWorld, FixedKindsAreKinematicFromTheirFirstFrame) {
 
 // ---------------------------------------------------------------- kills
 
-TEST_F(KindsWorld, EveryKindDiesOnceWithItsOwnBurst) {
+TEST_F(FixedKindsWorld, EveryKindDiesOnceWithItsOwnBurst) {
     struct Case {
         BallType kind;
         const char* effect;
@@ -202,7 +202,7 @@ TEST_F(KindsWorld, EveryKindDiesOnceWithItsOwnBurst) {
     }
 }
 
-TEST_F(KindsWorld, AChainBallGoesWithItsLastJoint) {
+TEST_F(FixedKindsWorld, AChainBallGoesWithItsLastJoint) {
     Ball& a = Make({-1, 0}, BallColor::Red);
     Ball& chain = Make({0, 0}, BallColor::None, BallType::Chain);
     Ball& b = Make({1, 0}, BallColor::Green);
@@ -225,7 +225,7 @@ TEST_F(KindsWorld, AChainBallGoesWithItsLastJoint) {
     EXPECT_GT(loose.Vel().y, 0.5f);
 }
 
-TEST_F(KindsWorld, BlastsIceAndPaintLeaveChainBallsAlone) {
+TEST_F(FixedKindsWorld, BlastsIceAndPaintLeaveChainBallsAlone) {
     Ball& a = Make({-1, 0}, BallColor::Red);
     Ball& chain = Make({0, 0}, BallColor::None, BallType::Chain);
     chain.Explode(0);
@@ -240,7 +240,7 @@ TEST_F(KindsWorld, BlastsIceAndPaintLeaveChainBallsAlone) {
     EXPECT_EQ(Emitted("FreezeProcessEffect") + Emitted("BrushProcessEffect"), 0);
 }
 
-TEST_F(KindsWorld, DistanceKindsIgnoreCrashAndIceButNotABlast) {
+TEST_F(FixedKindsWorld, DistanceKindsIgnoreCrashAndIceButNotABlast) {
     float y = 0;
     for (BallType kind : {BallType::Distance, BallType::FixedDistance, BallType::SliderDistance}) {
         SCOPED_TRACE(ToString(kind));
@@ -260,7 +260,7 @@ TEST_F(KindsWorld, DistanceKindsIgnoreCrashAndIceButNotABlast) {
     EXPECT_EQ(Emitted("ExplodedBallEffect"), 3);
 }
 
-TEST_F(KindsWorld, AnAnchoredBallCrashesWithTheCrashBurstUnlessFrozen) {
+TEST_F(FixedKindsWorld, AnAnchoredBallCrashesWithTheCrashBurstUnlessFrozen) {
     Ball& plain = Make({0, 0}, BallColor::Blue, BallType::Anchored);
     Ball& frozen = Make({0, -4}, BallColor::Blue, BallType::Anchored);
     frozen.Freeze();
@@ -278,7 +278,7 @@ TEST_F(KindsWorld, AnAnchoredBallCrashesWithTheCrashBurstUnlessFrozen) {
 
 // ---------------------------------------------------------------- freezing
 
-TEST_F(KindsWorld, WhichKindsFreezeAndWhatAFrozenOneDoesOnContact) {
+TEST_F(FixedKindsWorld, WhichKindsFreezeAndWhatAFrozenOneDoesOnContact) {
     struct Case {
         BallType kind;
         bool freezes;
@@ -317,7 +317,7 @@ TEST_F(KindsWorld, WhichKindsFreezeAndWhatAFrozenOneDoesOnContact) {
     }
 }
 
-TEST_F(KindsWorld, AFrozenSliderNoLongerMoves) {
+TEST_F(FixedKindsWorld, AFrozenSliderNoLongerMoves) {
     Ball& slider = Make({0, 0}, BallColor::None, BallType::Slider);
     slider.SetVel({3, 0});
     Frames(10);
@@ -334,7 +334,7 @@ TEST_F(KindsWorld, AFrozenSliderNoLongerMoves) {
     EXPECT_NEAR(slider.Pos().y, at.y, 1e-3f);
 }
 
-TEST_F(KindsWorld, AnUpperBallStoresItsColourButShowsNone) {
+TEST_F(FixedKindsWorld, AnUpperBallStoresItsColourButShowsNone) {
     Ball& upper = Make({0, 0}, BallColor::Red, BallType::Upper);
     EXPECT_EQ(upper.BallColor(), BallColor::Red);
     EXPECT_EQ(upper.Renderer()->GetColor(), engine::Color::White());
@@ -349,7 +349,7 @@ TEST_F(KindsWorld, AnUpperBallStoresItsColourButShowsNone) {
 
 // ---------------------------------------------------------------- magnets
 
-TEST_F(KindsWorld, AnAntimagnetHasNoContactHandlingAtAll) {
+TEST_F(FixedKindsWorld, AnAntimagnetHasNoContactHandlingAtAll) {
     Ball& anti = Make({0, 0}, BallColor::None, BallType::Antimagnet);
     engine::SceneObject& wall = scene->CreateObject("Wall");
     wall.SetTag("wall");
@@ -365,7 +365,7 @@ TEST_F(KindsWorld, AnAntimagnetHasNoContactHandlingAtAll) {
     EXPECT_FALSE(anti.Destroying());
 }
 
-TEST_F(KindsWorld, AFlatAntimagnetIsInvisibleToBlastsAndPushes) {
+TEST_F(FixedKindsWorld, AFlatAntimagnetIsInvisibleToBlastsAndPushes) {
     Ball& flat = Make({0, 0}, BallColor::None, BallType::AntimagnetFlat);
     Ball& bomb = Make({0.9f, 0}, BallColor::Red);
     std::vector<Ball*> seen = bomb.OverlapCircle(2);
@@ -381,7 +381,7 @@ TEST_F(KindsWorld, AFlatAntimagnetIsInvisibleToBlastsAndPushes) {
 
 // ---------------------------------------------------------------- the anchored ball in the gun
 
-TEST_F(KindsWorld, AnAnchoredBallFromTheGunFliesFreeAndHoldsWhereItLands) {
+TEST_F(FixedKindsWorld, AnAnchoredBallFromTheGunFliesFreeAndHoldsWhereItLands) {
     field->AnchoredBallTemplate = engine::Template<Ball>("HeldAnchored", [](engine::SceneObject& o) {
         o.SetTag("ball");
         o.SetLayer(8);

@@ -283,6 +283,57 @@ TEST(LevelTextValidate, BallsHangThroughTouchingNeighbours) {
     EXPECT_TRUE(LevelText::Validate(*level, Colored()).empty());
 }
 
+// What a cluster may hang from follows the kinds' own flags: every holder that takes joints
+// holds it (the magnet and the fixed-freeze ball too); a kind that refuses joints holds nothing,
+// lets nothing hang through it, and itself stands fixed.
+TEST(LevelTextValidate, ClustersHangFromHoldersAndNeverThroughBallsThatRefuseJoints) {
+    struct Case {
+        const char* top;
+        int problems;
+    };
+    const Case cases[] = {
+        {"M. M. M.", 0}, {"Q. Q. Q.", 0}, {"J. J. J.", 0}, {"Ng Ng Ng", 0},
+        {"G. G. G.", 6}, {"g. g. g.", 6}, {"m. m. m.", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        std::optional<Level> level = ParseOk(
+            "stars: 100 150 200\n" + Grid({std::string(c.top) + " .. .. .. .. .. .. .. .. ..",
+                                           "Sr Sr Sr .. .. .. .. .. .. .. .. ..",
+                                           "Sb Sb Sb .. .. .. .. .. .. .. .. .."}));
+        ASSERT_TRUE(level);
+        const std::vector<LevelProblem> problems = LevelText::Validate(*level, Colored());
+        EXPECT_EQ(static_cast<int>(problems.size()), c.problems)
+            << testing::PrintToString(Messages(problems));
+        for (const LevelProblem& p : problems) {
+            EXPECT_NE(p.message.find("hangs from nothing"), std::string::npos) << p.message;
+        }
+    }
+    // An antimagnet between an anchor and a cluster does not pass the hold on.
+    std::optional<Level> through = ParseOk(
+        "stars: 100 150 200\n" + Grid({"A. A. A. .. .. .. .. .. .. .. .. ..",
+                                       "G. G. G. .. .. .. .. .. .. .. .. ..",
+                                       "Sr Sr Sr .. .. .. .. .. .. .. .. ..",
+                                       "Sb Sb Sb .. .. .. .. .. .. .. .. .."}));
+    ASSERT_TRUE(through);
+    EXPECT_EQ(LevelText::Validate(*through, Colored()).size(), 6u);
+}
+
+TEST(LevelTextValidate, OnlySlidersRideASliderRow) {
+    std::optional<Level> level = ParseOk(
+        "stars: 100 150 200\n" + Grid({"D. D. E. A. .. .. .. .. .. .. .. ..",
+                                       "Sr Sr Sr Sr .. .. .. .. .. .. .. ..",
+                                       "Sb Sb Sb Sb .. .. .. .. .. .. .. .."}));
+    ASSERT_TRUE(level);
+    const std::vector<LevelProblem> problems = LevelText::Validate(*level, Colored());
+    ASSERT_EQ(problems.size(), 1u) << testing::PrintToString(Messages(problems));
+    EXPECT_NE(problems[0].message.find("cell (column 3, row 0): Anchor stands on the slider rail"),
+              std::string::npos)
+        << problems[0].message;
+    level->SetBall(3, 0, BallType::Slider);
+    EXPECT_TRUE(LevelText::Validate(*level, Colored()).empty());
+}
+
 TEST(LevelTextValidate, TheLastCellOfASquareRowIsFine) {
     Level level = ValidLevel();
     for (int c = 9; c < 12; ++c) {

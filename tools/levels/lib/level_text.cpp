@@ -393,6 +393,7 @@ class LevelChecker {
         }
         CheckCells();
         CheckHanging();
+        CheckSliderRows();
         CheckColourCounts();
         CheckStars();
         return std::move(problems_);
@@ -447,20 +448,22 @@ class LevelChecker {
     // Nothing fixes a level's balls but its holders (anchors and their kin): every ball must
     // hang from one through touching neighbours, or it falls as soon as the level starts. A
     // ball held by a single neighbour hangs, but swings like a pendulum into balls it was not
-    // joined to, which joins them and can burst a chain nobody shot at.
+    // joined to, which joins them and can burst a chain nobody shot at. Hanging passes only
+    // through balls that take joints; a kind that takes none (the antimagnets, the flat magnet)
+    // stands by itself, fixed in place, and holds nothing up.
     void CheckHanging() {
         const std::array<bool, Level::CELLS> hangs = HangingCells();
         for (int r = 0; r < Level::MAX_ROWS; ++r) {
             for (int c = 0; c < Level::MAX_COLS; ++c) {
                 const BallType kind = level_.GetBall(c, r);
                 if (kind == BallType::None) continue;
+                if (!LevelText::TakesJoints(kind) || LevelText::HoldsUp(kind)) continue;
                 if (!hangs[Cell(c, r)]) {
                     Problem(CellName(c, r) +
                             " hangs from nothing: no chain of touching balls "
                             "leads up to an anchor");
                     continue;
                 }
-                if (KindOf(kind).holder) continue;
                 if (TouchingBalls(c, r) == 1) {
                     Problem(CellName(c, r) + " hangs by a single neighbour and would swing");
                 }
@@ -474,7 +477,8 @@ class LevelChecker {
         std::vector<std::pair<int, int>> stack;
         for (int r = 0; r < Level::MAX_ROWS; ++r) {
             for (int c = 0; c < Level::MAX_COLS; ++c) {
-                if (!KindOf(level_.GetBall(c, r)).holder) continue;
+                const BallType kind = level_.GetBall(c, r);
+                if (!LevelText::HoldsUp(kind) || !LevelText::TakesJoints(kind)) continue;
                 hangs[Cell(c, r)] = true;
                 stack.emplace_back(c, r);
             }
@@ -486,7 +490,10 @@ class LevelChecker {
             const std::size_t count = Neighbours(level_, c, r, next);
             for (std::size_t k = 0; k < count; ++k) {
                 const auto [nc, nr] = next[k];
-                if (hangs[Cell(nc, nr)] || level_.GetBall(nc, nr) == BallType::None) continue;
+                const BallType nextKind = level_.GetBall(nc, nr);
+                if (hangs[Cell(nc, nr)] || nextKind == BallType::None ||
+                    !LevelText::TakesJoints(nextKind))
+                    continue;
                 hangs[Cell(nc, nr)] = true;
                 stack.emplace_back(nc, nr);
             }
@@ -499,9 +506,28 @@ class LevelChecker {
         const std::size_t count = Neighbours(level_, c, r, next);
         int touching = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            touching += level_.GetBall(next[k].first, next[k].second) != BallType::None;
+            touching += LevelText::TakesJoints(level_.GetBall(next[k].first, next[k].second));
         }
         return touching;
+    }
+
+    // A slider row lays a rail across the whole field; a ball of another kind on that row would
+    // stand on the rail in the sliders' way.
+    void CheckSliderRows() {
+        auto rides = [](BallType kind) {
+            return kind == BallType::Slider || kind == BallType::SliderDistance;
+        };
+        for (int r = 0; r < Level::MAX_ROWS; ++r) {
+            bool rail = false;
+            for (int c = 0; c < Level::MAX_COLS; ++c) rail = rail || rides(level_.GetBall(c, r));
+            if (!rail) continue;
+            for (int c = 0; c < Level::MAX_COLS; ++c) {
+                const BallType kind = level_.GetBall(c, r);
+                if (kind == BallType::None || rides(kind)) continue;
+                Problem(CellName(c, r) + ": " + std::string(ToString(kind)) +
+                        " stands on the slider rail of its row; only sliders ride it");
+            }
+        }
     }
 
     void CheckColourCounts() {
@@ -530,6 +556,15 @@ class LevelChecker {
 };
 
 }  // namespace
+
+bool LevelText::HoldsUp(BallType type) {
+    return KindOf(type).holder;
+}
+
+bool LevelText::TakesJoints(BallType type) {
+    return type != BallType::None && type != BallType::Antimagnet &&
+           type != BallType::AntimagnetFlat && type != BallType::MagnetFlat;
+}
 
 std::vector<LevelProblem> LevelText::Validate(const Level& level,
                                               const std::vector<BallType>& coloredTypes) {

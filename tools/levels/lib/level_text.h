@@ -51,6 +51,12 @@ class LevelText {
     static std::vector<LevelProblem> Validate(const Level& level,
                                               const std::vector<BallType>& coloredTypes);
 
+    // What the level checker takes from a kind's own flags (Ball::IsHolder, Ball::CanJoin):
+    // a holder keeps what hangs from it up; a kind that takes no joints holds nothing and
+    // hangs from nothing, it stands fixed by itself.
+    static bool HoldsUp(BallType type);
+    static bool TakesJoints(BallType type);
+
     // Balls in the level.
     static int CountBalls(const Level& level);
     // Same-colour groups of coloured balls joined as the field is built: neighbours are the
