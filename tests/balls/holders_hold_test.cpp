@@ -3,7 +3,9 @@
 // that refuses joints falls.
 #include "tests/ui/gameplay/gameplay_fixture.h"
 
+#include "core/ball_kinds.h"
 #include "field/ball.h"
+#include "levels/level_text.h"
 
 #include <algorithm>
 #include <map>
@@ -101,6 +103,29 @@ TEST_F(HoldTest, AClusterRestingOnBallsThatRefuseJointsFalls) {
             }
         }
         Balls::Playing = false;
+    }
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+// The level checker's idea of a kind (what holds a cluster, what a cluster hangs through) is
+// the kind's own: every ball the game makes answers IsHolder and CanJoin as the checker
+// assumes.
+TEST_F(HoldTest, TheLevelCheckerReadsEveryKindAsItsBallBehaves) {
+    float x = -5;
+    for (const BallKind& kind : kBallKinds) {
+        if (kind.made != KindTemplate::Made) continue;
+        SCOPED_TRACE(ToString(kind.type));
+        Ball* ball = balls->CreateBall({x, -30}, kind.type,
+                                       kind.colored ? BallColor::Red : BallColor::None);
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(LevelText::HoldsUp(kind.type), ball->IsHolder());
+        EXPECT_EQ(LevelText::TakesJoints(kind.type), ball->CanJoin());
+        x += 1.5f;
     }
 }
 
