@@ -5,7 +5,7 @@
 
 #include "core/ball_kinds.h"
 #include "field/ball.h"
-#include "levels/level_text.h"
+#include "tools/levels/lib/level_text.h"
 
 #include <algorithm>
 #include <map>
