@@ -39,8 +39,12 @@ void Button::Update() {
     }
 }
 
+bool Button::Guarding() const {
+    return showGuard_ > 0.0f && Time::RealTime() - shownAt_ < static_cast<double>(showGuard_);
+}
+
 void Button::OnPointerDown(const PointerEvent&) {
-    guarded_ = showGuard_ > 0.0f && Time::RealTime() - shownAt_ < static_cast<double>(showGuard_);
+    guarded_ = Guarding();
     // A guarded press gives no feedback either: nothing is going to happen.
     pressed_ = !guarded_;
 }

@@ -30,6 +30,8 @@ class Button : public UIElement {
     // just was must not take a tap meant for the other one. 0 (the default) guards nothing.
     float ShowGuard() const { return showGuard_; }
     void SetShowGuard(float seconds) { showGuard_ = seconds; }
+    // Within the guard now: a press begun at this moment would click nothing.
+    bool Guarding() const;
 
     // The name the button is found by: its object's name.
     const std::string& Name() const { return Object().Name(); }

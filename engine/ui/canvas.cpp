@@ -537,7 +537,8 @@ Button* Canvas::FindButton(std::string_view name) {
     return nullptr;
 }
 
-Canvas::ClickResult Canvas::Click(std::string_view name) {
+Canvas::ClickResult Canvas::Locate(std::string_view name, Canvas*& canvas, int& node,
+                                   Button*& button) {
     UIInputRouter& router = UIInputRouter::Get();
     router.Prepare();
     std::vector<ButtonAt> found;
@@ -552,32 +553,63 @@ Canvas::ClickResult Canvas::Click(std::string_view name) {
             }
         }
     }
-    const std::string shown(name);
-    if (found.empty()) {
-        Debug::LogWarningf("UI: no button '%s' is up to click", shown.c_str());
-        return ClickResult::NotFound;
-    }
+    if (found.empty()) return ClickResult::NotFound;
     ClickResult result = ClickResult::NotInteractable;
     for (const ButtonAt& at : found) {
         if (!at.button->Interactable()) continue;
         const Node& n = at.canvas->nodes_[static_cast<std::size_t>(at.node)];
-        const Vec2 centre = n.toScreen.Apply(n.local.Center());
-        UIInputRouter::Hit hit = router.HitTest(centre);
+        UIInputRouter::Hit hit = router.HitTest(n.toScreen.Apply(n.local.Center()));
         if (router.Resolve(hit, false) != at.button) {
             result = ClickResult::Covered;
             continue;
         }
-        Ref<UIElement> target(at.button);
-        PointerEvent e{centre, centre, {}, Time::RealTime()};
-        target->OnPointerDown(e);
-        if (Usable(target)) target->OnPointerUp(e, true);
-        if (Usable(target)) target->OnPointerClick(e);
+        if (at.button->Guarding()) return ClickResult::Guarded;
+        canvas = at.canvas;
+        node = at.node;
+        button = at.button;
         return ClickResult::Clicked;
     }
-    Debug::LogWarningf("UI: button '%s' cannot be clicked: %s", shown.c_str(),
-                       result == ClickResult::Covered ? "something above it takes the press"
-                                                      : "it is not interactable");
     return result;
+}
+
+Canvas::ClickResult Canvas::CanClick(std::string_view name) {
+    Canvas* canvas = nullptr;
+    int node = 0;
+    Button* button = nullptr;
+    return Locate(name, canvas, node, button);
+}
+
+Canvas::ClickResult Canvas::Click(std::string_view name) {
+    Canvas* canvas = nullptr;
+    int node = 0;
+    Button* button = nullptr;
+    const ClickResult result = Locate(name, canvas, node, button);
+    const std::string shown(name);
+    switch (result) {
+        case ClickResult::Clicked:
+            break;
+        case ClickResult::NotFound:
+            Debug::LogWarningf("UI: no button '%s' is up to click", shown.c_str());
+            return result;
+        case ClickResult::Guarded:
+            Debug::LogWarningf("UI: button '%s' cannot be clicked: it has only just come into view",
+                               shown.c_str());
+            return result;
+        case ClickResult::Covered:
+        case ClickResult::NotInteractable:
+            Debug::LogWarningf("UI: button '%s' cannot be clicked: %s", shown.c_str(),
+                               result == ClickResult::Covered ? "something above it takes the press"
+                                                              : "it is not interactable");
+            return result;
+    }
+    const Node& n = canvas->nodes_[static_cast<std::size_t>(node)];
+    const Vec2 centre = n.toScreen.Apply(n.local.Center());
+    Ref<UIElement> target(button);
+    PointerEvent e{centre, centre, {}, Time::RealTime()};
+    target->OnPointerDown(e);
+    if (Usable(target)) target->OnPointerUp(e, true);
+    if (Usable(target)) target->OnPointerClick(e);
+    return ClickResult::Clicked;
 }
 
 template <class T, class Visit>

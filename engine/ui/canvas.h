@@ -82,6 +82,7 @@ class Canvas : public Component {
         NotFound,         // no active, enabled button of that name in an active canvas
         NotInteractable,  // found, but its Interactable flag is off
         Covered,          // found, but a press on its centre would reach something else
+        Guarded,          // found, but it has just come into view and ignores presses yet
     };
     // The button whose object is called `name` in the active canvases of the current scene,
     // the topmost when several are; `name` may end in parents' names too ("Pause/Close").
@@ -91,6 +92,8 @@ class Canvas : public Component {
     // (with a log line) when it is not interactable or something above it would take the
     // press.
     static ClickResult Click(std::string_view name);
+    // What Click would answer now, without pressing anything or logging.
+    static ClickResult CanClick(std::string_view name);
 
     struct VisibleText {
         std::string path;  // object names from the canvas down, joined by '/'
@@ -118,6 +121,10 @@ class Canvas : public Component {
 
   private:
     friend class UIInputRouter;
+
+    // The button a click on `name` would press (its canvas and node with it), or why there
+    // is none.
+    static ClickResult Locate(std::string_view name, Canvas*& canvas, int& node, Button*& button);
 
     // One object of the laid-out hierarchy.
     struct Node {

@@ -51,19 +51,41 @@ TEST(SimScript, EntriesAreCheckedAndSortedByFrame) {
     EXPECT_EQ(e[1].kind, ScriptEntry::Kind::PointerUp);
     EXPECT_EQ(e[2].kind, ScriptEntry::Kind::Back);
 
+    // Once an entry counts from the one before, the order written is the order played.
+    auto chained = ParseScript(R"([{"frame": 50, "click": "A", "wait": 600},
+                                  {"after": 30, "click": "B"},
+                                  {"frame": 10, "key": "back"},
+                                  {"after": 5, "end": true}])");
+    ASSERT_TRUE(std::holds_alternative<std::vector<ScriptEntry>>(chained));
+    const auto& w = std::get<std::vector<ScriptEntry>>(chained);
+    ASSERT_EQ(w.size(), 4u);
+    EXPECT_EQ(w[0].button, "A");
+    EXPECT_EQ(w[0].wait, 600);
+    EXPECT_FALSE(w[0].relative);
+    EXPECT_EQ(w[1].button, "B");
+    EXPECT_TRUE(w[1].relative);
+    EXPECT_EQ(w[1].frame, 30);
+    EXPECT_EQ(w[2].kind, ScriptEntry::Kind::Back);
+    EXPECT_EQ(w[3].kind, ScriptEntry::Kind::End);
+
     struct Case {
         const char* text;
         const char* message;
     } cases[] = {
         {"{}", "must be an array"},
-        {"[{\"pointer\": \"down\", \"x\": 1, \"y\": 1}]", "needs \"frame\""},
+        {"[{\"pointer\": \"down\", \"x\": 1, \"y\": 1}]", "needs either \"frame\" or \"after\""},
+        {"[{\"frame\": 1, \"after\": 1, \"key\": \"back\"}]", "either \"frame\" or \"after\""},
+        {"[{\"after\": -3, \"key\": \"back\"}]", "\"after\" must be a whole number"},
+        {"[{\"frame\": 1, \"key\": \"back\", \"wait\": 10}]", "only a click can"},
+        {"[{\"frame\": 1, \"click\": \"A\", \"wait\": 0}]", "at least 1"},
+        {"[{\"frame\": 1, \"end\": false}]", "\"end\" must be true"},
         {"[{\"frame\": 1.5, \"key\": \"back\"}]", "whole number"},
         {"[{\"frame\": 1, \"pointer\": \"tap\", \"x\": 1, \"y\": 1}]",
          "\"down\", \"move\" or \"up\""},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 1}]", "needs numbers"},
         {"[{\"frame\": 1, \"pointer\": \"down\", \"x\": 600, \"y\": 1}]", "540 x 960"},
         {"[{\"frame\": 1, \"key\": \"home\"}]", "must be \"back\""},
-        {"[{\"frame\": 1}]", "needs \"pointer\", \"aim\", \"click\" or \"key\""},
+        {"[{\"frame\": 1}]", "needs \"pointer\", \"aim\", \"click\", \"key\" or \"end\""},
         {"[{\"frame\": 1, \"click\": \"\"}]", "must name a button"},
         {"[{\"frame\": 1, \"aim\": 90}]", "-85..85"},
         {"[1,", "line 1"},

@@ -180,4 +180,43 @@ TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
     EXPECT_GT(now.size(), 20u);
 }
 
+// The first start puts the daily bonus up, then the sign-in offer: a click that waits goes in
+// once the offer has been up a moment, one that waits in vain fails the run, and "unless"
+// gives way when the game goes the other way.
+TEST_F(Runs, ScriptClicksWaitForTheirButtonsAndTheScriptEndsTheRun) {
+    struct Case {
+        const char* script;
+        int status;
+        bool signedIn;
+        int minFrame, maxFrame;
+    } cases[] = {
+        {R"([{"after": 0, "click": "LoginOkButton", "wait": 900}, {"after": 0, "end": true}])", 0,
+         true, 200, 400},
+        {R"([{"after": 0, "click": "NoSuchButton", "wait": 20}, {"after": 0, "end": true}])", 1,
+         false, 20, 21},
+        {R"([{"after": 0, "click": "NoSuchButton", "wait": 900, "unless": "LoginOkButton"},
+             {"after": 60, "end": true}])",
+         0, false, 230, 400},
+    };
+    for (const Case& c : cases) {
+        auto script = tundrix_sim::ParseScript(c.script);
+        ASSERT_TRUE((std::holds_alternative<std::vector<tundrix_sim::ScriptEntry>>(script)));
+        Options o = Quick(StartMode::Menu, 5000, dir + "/wait.json");
+        o.homeDir = dir + "/home-" + std::to_string(&c - cases);
+        EXPECT_EQ(tundrix_sim::Run(o, std::get<std::vector<tundrix_sim::ScriptEntry>>(script)),
+                  c.status)
+            << c.script;
+        auto parsed = tundrix_sim::ParseJson(ReadAll(o.statePath));
+        ASSERT_TRUE(std::holds_alternative<Json>(parsed));
+        const Json& state = std::get<Json>(parsed);
+        const int frame = state.at("frame").get<int>();
+        EXPECT_GE(frame, c.minFrame) << c.script;
+        EXPECT_LE(frame, c.maxFrame) << c.script << ": the script's end stops the run";
+        bool offerUp = false;
+        for (const Json& screen : state.at("interface").at("screens"))
+            offerUp = offerUp || (screen.at("name") == "LoginMenu" && screen.at("state") == "shown");
+        EXPECT_EQ(offerUp, !c.signedIn && c.minFrame > 200) << c.script;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 // The scripted session a maintainer can replay with tundrix-sim: from a first start at the
-// main menu through a campaign level won (with seven more shots from a rewarded video), a
-// level failed and skipped with a rewarded video, and an Endless game played until the field
-// reached the gun, whose score lands on the local leaderboard.
+// main menu through a campaign level won (with seven more shots from a rewarded video if it
+// runs out), a level failed and skipped with a rewarded video, and an Endless game played
+// until the field reached the gun, whose score lands on the local leaderboard. Its clicks
+// wait for their dialogs, so the story holds when the built-in player's game changes.
 #include "engine/base/clock.h"
 #include "engine/prefs/preferences.h"
 #include "platform/leaderboard_store.h"
@@ -43,7 +44,7 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
     auto script = tundrix_sim::ParseScript(ReadAll(TUNDRIX_SESSIONS_DIR "/main-menu-session.json"));
     ASSERT_TRUE((std::holds_alternative<std::vector<tundrix_sim::ScriptEntry>>(script)));
     tundrix_sim::Options o;
-    o.frames = 7500;
+    o.frames = 30000;  // an upper bound: the script ends the run
     o.autoplay = 400;
     o.quick = true;
     o.homeDir = dir + "/home";

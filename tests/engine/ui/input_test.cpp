@@ -105,7 +105,8 @@ TEST_F(UITest, AGuardedButtonIgnoresPressesForAMomentEachTimeItComesIntoView) {
     world->Press(kCentre);
     EXPECT_FALSE(b.Pressed());
     world->Release();
-    EXPECT_EQ(Canvas::Click("Offer"), Canvas::ClickResult::Clicked);
+    EXPECT_EQ(Canvas::CanClick("Offer"), Canvas::ClickResult::Guarded);
+    EXPECT_EQ(Canvas::Click("Offer"), Canvas::ClickResult::Guarded) << "refused, not a silent no-op";
     // Held past the moment: still the press meant for what was there before.
     world->Press(kCentre);
     world->Frame(guardFrames);
@@ -122,6 +123,8 @@ TEST_F(UITest, AGuardedButtonIgnoresPressesForAMomentEachTimeItComesIntoView) {
     world->Tap(kCentre);
     EXPECT_EQ(clicks, 1);
     world->Frame(guardFrames);
+    EXPECT_EQ(Canvas::CanClick("Offer"), Canvas::ClickResult::Clicked);
+    EXPECT_EQ(clicks, 1) << "asking presses nothing";
     EXPECT_EQ(Canvas::Click("Offer"), Canvas::ClickResult::Clicked);
     EXPECT_EQ(clicks, 2);
     // Unguarded buttons (the default) answer the first frame they are up.

@@ -53,6 +53,13 @@ std::string Usage() {
            "                       at the angle from straight up, negative to the left)\n"
            "                      {\"frame\": n, \"click\": \"ButtonName\"}  (a finger on a "
            "button)\n"
+           "                      {\"frame\": n, \"end\": true}  (the run stops there)\n"
+           "                    \"after\": n instead of \"frame\" counts from the entry before\n"
+           "                    (then entries play in the order written); a click with\n"
+           "                    \"wait\": n waits up to n frames for its button to be up and\n"
+           "                    take presses (a dialog that opens when the game decides);\n"
+           "                    \"unless\": \"Other\" drops the click if that button comes up\n"
+           "                    first\n"
            "                    pixels of a 540 x 960 screen, origin at the top left\n"
            "  --screenshot FILE PNG of the last frame\n"
            "  --screenshot-at N:FILE\n"
@@ -159,6 +166,15 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
     return o;
 }
 
+namespace {
+
+bool IsWholeNumber(const Json& j) {
+    return j.is_number() && Number(j) >= 0 && Number(j) == std::floor(Number(j)) &&
+           Number(j) <= 1e9;
+}
+
+}  // namespace
+
 std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string& text) {
     auto parsed = ParseJson(text);
     if (auto* e = std::get_if<std::string>(&parsed)) return ParseError{"script: " + *e};
@@ -170,11 +186,28 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
         std::string where = "script entry " + std::to_string(i) + ": ";
         if (!j.is_object()) return ParseError{where + "must be an object"};
         const Json* frame = Member(j, "frame");
-        if (!frame || !frame->is_number() || Number(*frame) < 0 ||
-            Number(*frame) != std::floor(Number(*frame)) || Number(*frame) > 1e9)
-            return ParseError{where + "needs \"frame\": a whole number of at least 0"};
+        const Json* after = Member(j, "after");
+        if ((frame == nullptr) == (after == nullptr))
+            return ParseError{where + "needs either \"frame\" or \"after\""};
+        const Json& when = frame ? *frame : *after;
+        if (!IsWholeNumber(when))
+            return ParseError{where + (frame ? "\"frame\"" : "\"after\"") +
+                              " must be a whole number of at least 0"};
         ScriptEntry e;
-        e.frame = static_cast<int>(Number(*frame));
+        e.frame = static_cast<int>(Number(when));
+        e.relative = after != nullptr;
+        if (const Json* wait = Member(j, "wait")) {
+            if (!Member(j, "click")) return ParseError{where + "only a click can \"wait\""};
+            if (!IsWholeNumber(*wait) || Number(*wait) < 1)
+                return ParseError{where + "\"wait\" must be a whole number of frames of at least 1"};
+            e.wait = static_cast<int>(Number(*wait));
+        }
+        if (const Json* unless = Member(j, "unless")) {
+            if (!Member(j, "wait")) return ParseError{where + "\"unless\" needs a \"wait\""};
+            if (!unless->is_string() || Text(*unless).empty())
+                return ParseError{where + "\"unless\" must name a button"};
+            e.unless = Text(*unless);
+        }
         if (const Json* p = Member(j, "pointer")) {
             const std::string kind = Text(*p);
             if (kind == "down") {
@@ -207,13 +240,25 @@ std::variant<std::vector<ScriptEntry>, ParseError> ParseScript(const std::string
         } else if (const Json* k = Member(j, "key")) {
             if (Text(*k) != "back") return ParseError{where + "\"key\" must be \"back\""};
             e.kind = ScriptEntry::Kind::Back;
+        } else if (const Json* end = Member(j, "end")) {
+            if (!end->is_boolean() || !end->get<bool>())
+                return ParseError{where + "\"end\" must be true"};
+            e.kind = ScriptEntry::Kind::End;
         } else {
-            return ParseError{where + "needs \"pointer\", \"aim\", \"click\" or \"key\""};
+            return ParseError{where +
+                              "needs \"pointer\", \"aim\", \"click\", \"key\" or \"end\""};
         }
         out.push_back(e);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptEntry& a, const ScriptEntry& b) { return a.frame < b.frame; });
+    // A script of fixed frames may list them in any order; once an entry counts from the one
+    // before it, the order written is the order played.
+    const bool allFixed = std::none_of(out.begin(), out.end(), [](const ScriptEntry& e) {
+        return e.relative || e.wait > 0;
+    });
+    if (allFixed)
+        std::stable_sort(out.begin(), out.end(), [](const ScriptEntry& a, const ScriptEntry& b) {
+            return a.frame < b.frame;
+        });
     return out;
 }
 

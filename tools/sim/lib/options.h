@@ -51,9 +51,18 @@ struct ScriptEntry {
     // Aim: press, hold and release at the point that aims the gun `degrees` from straight up
     // (negative to the left); the runner turns it into pointer events over three frames.
     // Click: press and release the button of that object name (e.g. "PlayButton"), as a finger
-    // would on its centre.
-    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Aim, Click };
+    // would on its centre. End: the run stops there, whatever --frames says.
+    enum class Kind { PointerDown, PointerMove, PointerUp, Back, Aim, Click, End };
+    // The frame it is due on; with `relative`, frames after the entry before it was played
+    // (after frame 0 for the first), so that a wait earlier in the script moves it along.
     int frame = 0;
+    bool relative = false;
+    // A click that waits: tried every frame from its due frame until its button is up and
+    // takes presses, for at most this many frames (0: played on its frame, as it is).
+    int wait = 0;
+    // While a click waits: when this other button comes up first, the wait ends and the
+    // click is left out (the game went the other way, e.g. a level won instead of lost).
+    std::string unless;
     Kind kind = Kind::PointerDown;
     float x = 0, y = 0;
     float degrees = 0;

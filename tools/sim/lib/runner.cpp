@@ -97,6 +97,8 @@ const char* ClickResultName(engine::Canvas::ClickResult r) {
             return "the button is disabled";
         case engine::Canvas::ClickResult::Covered:
             return "something covers the button";
+        case engine::Canvas::ClickResult::Guarded:
+            return "the button has only just come into view";
     }
     return "?";
 }
@@ -271,8 +273,9 @@ class QuietUrlOpener {
     QuietUrlOpener& operator=(const QuietUrlOpener&) = delete;
 };
 
-// Feeds the script to the engine frame by frame; aims become three pointer events (press,
-// hold, release) on consecutive frames.
+// Feeds the script to the engine frame by frame, in order; aims become three pointer events
+// (press, hold, release) on consecutive frames, and a waiting click holds back the entries
+// after it until its button can be pressed.
 class ScriptPlayer {
   public:
     ScriptPlayer(const std::vector<ScriptEntry>& script, engine::Engine& engine,
@@ -280,30 +283,73 @@ class ScriptPlayer {
         : engine_(engine),
           game_(game),
           width_(static_cast<float>(engine.GetRenderer().ScreenWidth())),
-          height_(static_cast<float>(engine.GetRenderer().ScreenHeight())) {
-        for (const ScriptEntry& e : script) due_.push_back({e.frame, e, 0});
-    }
+          height_(static_cast<float>(engine.GetRenderer().ScreenHeight())),
+          script_(script) {}
 
     // Injects what is due on `frame`, before the frame runs.
     void BeforeFrame(int frame) {
-        for (std::size_t i = 0; i < due_.size(); ++i) {
-            if (due_[i].frame == frame) Play(frame, i);
+        while (next_ < script_.size() && !ended_) {
+            const ScriptEntry& e = script_[next_];
+            const int due = e.relative ? lastPlayed_ + e.frame : e.frame;
+            if (due > frame) break;
+            if (e.kind == ScriptEntry::Kind::Click && e.wait > 0) {
+                const auto r = engine::Canvas::CanClick(e.button);
+                upFor_ = r == engine::Canvas::ClickResult::Clicked ? upFor_ + 1 : 0;
+                if (!e.unless.empty() && upFor_ == 0 &&
+                    engine::Canvas::CanClick(e.unless) == engine::Canvas::ClickResult::Clicked) {
+                    std::fprintf(stderr, "tundrix-sim: frame %d: '%s' came up, so no '%s'\n",
+                                 frame, e.unless.c_str(), e.button.c_str());
+                    Advance(frame);
+                    continue;
+                }
+                if (upFor_ <= kReactionFrames) {
+                    if (frame - due < e.wait) break;
+                    std::fprintf(stderr,
+                                 "tundrix-sim: frame %d: waited %d frames for '%s' in vain (%s)\n",
+                                 frame, e.wait, e.button.c_str(), ClickResultName(r));
+                    clickFailures_++;
+                    Advance(frame);
+                    continue;
+                }
+            }
+            Play(frame, e);
+            Advance(frame);
+        }
+        // After the entries, as a shot begun earlier has always followed what was due with it.
+        for (std::size_t i = 0; i < aimPhases_.size();) {
+            if (aimPhases_[i].frame == frame) {
+                const AimPhase aim = aimPhases_[i];
+                aimPhases_.erase(aimPhases_.begin() + static_cast<std::ptrdiff_t>(i));
+                PlayAimPhase(frame, aim);
+            } else {
+                ++i;
+            }
         }
     }
 
     // Clicks whose button could not be pressed.
     int ClickFailures() const { return clickFailures_; }
+    // An "end" entry was reached: no frame is to run after this one's.
+    bool Ended() const { return ended_; }
 
   private:
-    struct Due {
+    struct AimPhase {
         int frame;
-        ScriptEntry entry;
+        float degrees;
         int phase;
     };
 
-    // Takes the entry by index: an aim appends its next phase, which may move the list.
-    void Play(int frame, std::size_t i) {
-        const ScriptEntry e = due_[i].entry;
+    // A waiting click goes in once its button has been up and pressable this long, as a
+    // person's would: a dialog still growing in may take a press and yet refuse to close.
+    static constexpr int kReactionFrames = 40;
+
+    void Advance(int frame) {
+        lastPlayed_ = frame;
+        upFor_ = 0;
+        next_++;
+    }
+
+    void Play(int frame, const ScriptEntry& e) {
         const engine::Vec2 p = engine::ScriptPointToScreen({e.x, e.y});
         switch (e.kind) {
             case ScriptEntry::Kind::PointerDown:
@@ -327,16 +373,21 @@ class ScriptPlayer {
                 }
                 break;
             }
-            case ScriptEntry::Kind::Aim: {
-                static constexpr engine::InputEventKind kPhases[] = {
-                    engine::InputEventKind::PointerDown, engine::InputEventKind::PointerMove,
-                    engine::InputEventKind::PointerUp};
-                const int phase = due_[i].phase;
-                Inject(kPhases[phase], AimPoint(game_.AimOrigin(), e.degrees, width_, height_));
-                if (phase < 2) due_.push_back({frame + 1, e, phase + 1});
+            case ScriptEntry::Kind::Aim:
+                PlayAimPhase(frame, {frame, e.degrees, 0});
                 break;
-            }
+            case ScriptEntry::Kind::End:
+                ended_ = true;
+                break;
         }
+    }
+
+    void PlayAimPhase(int frame, const AimPhase& aim) {
+        static constexpr engine::InputEventKind kPhases[] = {engine::InputEventKind::PointerDown,
+                                                             engine::InputEventKind::PointerMove,
+                                                             engine::InputEventKind::PointerUp};
+        Inject(kPhases[aim.phase], AimPoint(game_.AimOrigin(), aim.degrees, width_, height_));
+        if (aim.phase < 2) aimPhases_.push_back({frame + 1, aim.degrees, aim.phase + 1});
     }
 
     void Inject(engine::InputEventKind kind, engine::Vec2 at) {
@@ -346,7 +397,12 @@ class ScriptPlayer {
     engine::Engine& engine_;
     scene::GameScene& game_;
     const float width_, height_;
-    std::vector<Due> due_;
+    const std::vector<ScriptEntry>& script_;
+    std::size_t next_ = 0;
+    int lastPlayed_ = 0;
+    bool ended_ = false;
+    int upFor_ = 0;
+    std::vector<AimPhase> aimPhases_;
     int clickFailures_ = 0;
 };
 
@@ -408,6 +464,7 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
     for (int frame = 0; frame < options.frames; ++frame) {
         autoplayer.BeforeFrame(engine, frame);
         player.BeforeFrame(frame);
+        if (player.Ended()) break;
         engine.RunFrame();
         if (frame == 0) game.AfterFirstFrame();
         written = WriteShotsAt(options, frame + 1, engine) && written;
