@@ -44,6 +44,9 @@ bool IsWhite(Color32 c) {
 // field plane seen by an unrotated camera project to exact rectangles up to float rounding.
 constexpr float kAxisTolerance = 0.05f;
 
+// How many more unchanged leading calls than the cached layer holds make it worth rebuilding.
+constexpr std::size_t kLayerGrowth = 4;
+
 struct SortItem {
     int order;
     float depth;
@@ -94,6 +97,32 @@ struct FrameRecord {
         commands.clear();
         vertices.clear();
         indices.clear();
+    }
+    // How many leading commands draw the same in both frames (vertices and indices included).
+    std::size_t CommonPrefix(const FrameRecord& o) const {
+        if (!(letterbox == o.letterbox) || !(background == o.background)) return 0;
+        const std::size_t n = std::min(commands.size(), o.commands.size());
+        std::size_t i = 0;
+        for (; i < n; ++i) {
+            const DrawCommand& a = commands[i];
+            if (!(a == o.commands[i])) break;
+            if (a.kind == CommandKind::Copy && !a.texture) break;
+            if (a.kind == CommandKind::Geometry) {
+                if (a.uid != 0 && !a.texture) break;
+                if (a.vertexCount &&
+                    std::memcmp(vertices.data() + a.firstVertex, o.vertices.data() + a.firstVertex,
+                                a.vertexCount * sizeof(SDL_Vertex)) != 0) {
+                    break;
+                }
+                if (a.indexCount &&
+                    !std::equal(indices.begin() + a.firstIndex,
+                                indices.begin() + a.firstIndex + a.indexCount,
+                                o.indices.begin() + a.firstIndex)) {
+                    break;
+                }
+            }
+        }
+        return i;
     }
     bool SameAs(const FrameRecord& o) const {
         return letterbox == o.letterbox && outputW == o.outputW && outputH == o.outputH &&
@@ -194,6 +223,13 @@ struct Renderer::Impl {
     std::thread::id recordingThread;
     bool shownValid = false;
     bool presented = false;
+    // The leading calls that stayed the same from one frame to the next (the backdrop, the
+    // vignette, walls, whatever did not move), rasterized once into `layer` and copied whole
+    // after that: one opaque copy instead of several full-screen blends.
+    SDL_Texture* layer = nullptr;
+    FrameRecord layerFrame;  // its commands are the layer's prefix
+    std::size_t layerCommands = 0;
+    int layerW = 0, layerH = 0;
     // Why the window uses the renderer it does, for the one line that says so.
     std::string choiceReason;
 
@@ -204,6 +240,16 @@ struct Renderer::Impl {
     // Returns whether it rasterized.
     bool RenderFrame(Scene& scene, bool force);
     void Replay(Renderer& owner, const FrameRecord& frame);
+    // Replays commands [begin, end) of `frame` into the current target.
+    void ReplayRange(Renderer& owner, const FrameRecord& frame, std::size_t begin, std::size_t end);
+    // The number of leading commands of `frame` the layer now holds (0: none usable).
+    std::size_t PrepareLayer(Renderer& owner, const FrameRecord& frame);
+    void DropLayer() {
+        if (layer) SDL_DestroyTexture(layer);
+        layer = nullptr;
+        layerCommands = 0;
+        layerFrame.Clear();
+    }
     void DrawWorld(Scene& scene, const Camera& camera);
     void RunOverlays();
     void InsertOverlay(OverlayPass pass) {
@@ -383,6 +429,7 @@ Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
     impl_->tints.Clear();
+    impl_->DropLayer();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -411,6 +458,7 @@ bool Renderer::Presented() const {
 }
 void Renderer::Invalidate() {
     impl_->shownValid = false;
+    impl_->DropLayer();
 }
 
 void NoteTextureGone(const Texture& texture) {
@@ -588,6 +636,7 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
 
 void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
     tints.BeginFrame();
+    const std::size_t cached = PrepareLayer(owner, frame);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -596,12 +645,68 @@ void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
     SDL_Rect area{frame.letterbox.x, frame.letterbox.y, frame.letterbox.width,
                   frame.letterbox.height};
     SDL_RenderSetViewport(renderer, &area);
+    if (cached > 0) {
+        SDL_RenderCopy(renderer, layer, nullptr, nullptr);
+        // The clip the cached calls left in force holds for the calls after them.
+        for (std::size_t i = cached; i-- > 0;) {
+            const DrawCommand& c = frame.commands[i];
+            if (c.kind == CommandKind::Clip || c.kind == CommandKind::NoClip) {
+                ReplayRange(owner, frame, i, i + 1);
+                break;
+            }
+        }
+    } else {
+        const Color32 bg = frame.background;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+        SDL_RenderFillRect(renderer, nullptr);
+    }
+    ReplayRange(owner, frame, cached, frame.commands.size());
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+}
+
+std::size_t Renderer::Impl::PrepareLayer(Renderer& owner, const FrameRecord& frame) {
+    const Letterbox& box = frame.letterbox;
+    if (box.width <= 0 || box.height <= 0) return 0;
+    // A new layer only from calls that were the same in the frame on screen: what changes
+    // every frame is not worth caching.
+    const std::size_t stable = shownValid ? frame.CommonPrefix(shown) : 0;
+    const bool usable = layer && layerW == box.width && layerH == box.height &&
+                        layerCommands > 0 && frame.CommonPrefix(layerFrame) >= layerCommands;
+    // Kept until clearly more has come to rest than it holds (a rebuild costs a frame's copy).
+    if (usable && stable < layerCommands + kLayerGrowth) return layerCommands;
+    if (stable == 0) return 0;
+    if (!layer || layerW != box.width || layerH != box.height) {
+        if (layer) SDL_DestroyTexture(layer);
+        layer = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET, box.width,
+                                  box.height);
+        layerW = box.width;
+        layerH = box.height;
+        layerCommands = 0;
+        if (!layer) return 0;  // drawn without one
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer, layer) != 0) {
+        DropLayer();
+        return 0;
+    }
     const Color32 bg = frame.background;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer, nullptr);
+    SDL_RenderClear(renderer);
+    ReplayRange(owner, frame, 0, stable);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    layerFrame = frame;
+    layerCommands = stable;
+    return stable;
+}
 
-    for (const DrawCommand& c : frame.commands) {
+void Renderer::Impl::ReplayRange(Renderer& owner, const FrameRecord& frame, std::size_t begin,
+                                 std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        const DrawCommand& c = frame.commands[i];
         switch (c.kind) {
             case CommandKind::Copy:
                 if (c.texture) {
@@ -644,8 +749,6 @@ void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
                 break;
         }
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, nullptr);
 }
 
 void Renderer::Impl::RecordFill(SDL_FRect rect, Color32 color) {

@@ -125,3 +125,50 @@ TEST(RendererChoiceTest, SoftwareRasterizersAreKnownByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calls that stay put are drawn once into a layer and copied after that; what the player
+// sees must be the same pixels as drawing everything.
+TEST_F(FrameSkipTest, AFrameOverACachedLayerIsTheFrameDrawnWhole) {
+    const Color32 colors[4] = {{200, 40, 40, 160}, {40, 200, 40, 200}, {40, 40, 200, 255},
+                               {250, 250, 250, 90}};
+    for (int i = 0; i < 12; ++i) {
+        // Half-transparent, overlapping, some tinted: blends that must come out the same.
+        auto& s = AddSprite("still" + std::to_string(i),
+                            {static_cast<float>(i % 4) - 2, static_cast<float>(i / 4) - 1, 0},
+                            colors[i % 4], 30, 30);
+        if (i % 3 == 0) s.SetColor({1, 0.8f, 0.5f, 1});
+    }
+    auto& mover = AddSprite("mover", {0, 0, 0}, {255, 255, 0, 255});
+    mover.SetSortingOrder(10);  // drawn after the still ones
+    renderer->AddOverlayPass([](engine::RenderContext& ctx) {
+        engine::ScreenRect clip{10, 10, 200, 200};
+        ctx.SetClip(&clip);
+        ctx.FillRect({0, 0, 100, 100}, {0, 0, 0, 0.5f});
+    });
+    ASSERT_TRUE(Presents());
+    for (int f = 1; f <= 3; ++f) {
+        mover.Object().GetTransform().SetPosition({0.4f * static_cast<float>(f), 0, 0});
+        ASSERT_TRUE(Presents()) << f;
+    }
+    const engine::Image layered = renderer->Capture();
+
+    // The same state through a fresh renderer, which has no layer yet.
+    renderer.reset();
+    renderer = std::make_unique<engine::Renderer>(engine::RendererConfig{.headless = true});
+    renderer->AddOverlayPass([](engine::RenderContext& ctx) {
+        engine::ScreenRect clip{10, 10, 200, 200};
+        ctx.SetClip(&clip);
+        ctx.FillRect({0, 0, 100, 100}, {0, 0, 0, 0.5f});
+    });
+    renderer->Draw(*scene);
+    const engine::Image whole = renderer->Capture();
+    ASSERT_EQ(layered.Width(), whole.Width());
+    ASSERT_EQ(layered.Height(), whole.Height());
+    EXPECT_TRUE(layered.Bytes().size() == whole.Bytes().size() &&
+                std::equal(layered.Bytes().begin(), layered.Bytes().end(), whole.Bytes().begin()))
+        << "a layered frame differs from the frame drawn whole";
+}
+
+}  // namespace
