@@ -28,8 +28,10 @@ bool LoginMenu::Show() {
 }
 
 void LoginMenu::OnOkPressed() {
+    // Refused while the offer is still coming in: signing in then would leave it up, asking
+    // for what was already done.
+    if (!Hide()) return;
     if (PlayGameServiceManager* services = PlayGameServiceManager::i()) services->Authenticate();
-    Hide();
 }
 
 void LoginMenu::OnCancelPressed() {

@@ -102,7 +102,9 @@ void PauseMenu::OnRestartPressed() {
 }
 
 void PauseMenu::NextLevelPressed() {
-    Hide();
+    // As the other answers: nothing while the dialog is still coming in, or the next level
+    // would start under a pause dialog left up.
+    if (!Hide()) return;
     Balls* balls = Balls::i();
     Levels* levels = Levels::i();
     if (!balls || !levels || !balls->CurrLevelProfile) return;

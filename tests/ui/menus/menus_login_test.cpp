@@ -61,6 +61,26 @@ TEST_F(LoginTest, AcceptingSignsInAndTheNextStartSignsInByItself) {
     EXPECT_FALSE(login->Active());
 }
 
+TEST_F(LoginTest, APressWhileTheOfferComesInDoesNothingHalfway) {
+    Launch l;
+    l.offerMade = false;
+    l.keepPreferences = true;
+    Start(l);
+    login = ui()->LoginMenu.Get();
+    ASSERT_TRUE(Until([] {
+        return engine::Canvas::CanClick("LoginOkButton") == engine::Canvas::ClickResult::Clicked;
+    }));
+    ASSERT_TRUE(login->InProcess) << "caught while it grows in";
+    Click("LoginOkButton");
+    Frames(60);
+    EXPECT_FALSE(PlayGameServiceManager::i()->Authenticated()) << "not signed in behind the offer";
+    EXPECT_TRUE(login->Active()) << "the offer still asks";
+    ASSERT_TRUE(UntilShown(login));
+    Click("LoginOkButton");
+    ASSERT_TRUE(Until([] { return PlayGameServiceManager::i()->Authenticated(); }, 120));
+    EXPECT_TRUE(Until([this] { return !login->Active(); }));
+}
+
 TEST_F(LoginTest, TheBackKeyDeclinesWithoutAskingToQuit) {
     FirstStart();
     Back();
