@@ -1,5 +1,6 @@
 // tundrix: the game in a window. Without a display it says why and ends: drawing offscreen is
 // for the headless runner and the tests, not for a player who would see nothing.
+#include "app/identity.h"
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/render/renderer.h"
@@ -72,6 +73,7 @@ class StartScreenClock : public engine::Component {
 
 int main() {
     const Clock::time_point launched = Clock::now();
+    Tundrix_Engine::SetGameIdentity();
     engine::QuitOnSignals();
     // Whether OpenGL here is a GPU takes a moment to learn; it is asked while the art paints.
     engine::Renderer::StartAcceleratorProbe();

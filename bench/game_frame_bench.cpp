@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/identity.h"
 #include "balls/freeze.h"
 #include "core/journal.h"
 #include "engine/base/log.h"
@@ -214,4 +215,11 @@ BENCHMARK(BM_FreezeReaction)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    Tundrix_Engine::SetGameIdentity();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -28,10 +28,12 @@ constexpr std::string_view kVersion = TUNDRIX_VERSION;
 #else
 constexpr std::string_view kVersion = "0.1.0";
 #endif
-constexpr std::string_view kIdentifier = "org.tundrix.game";
-constexpr const char* kFolderName = "tundrix";
+AppIdentity StandInIdentity();
 
 struct AppState {
+    // Made with the state, so that threads that log before main() sets the identity read a
+    // finished one.
+    AppIdentity identity = StandInIdentity();
     std::string persistentOverride;
     std::string dataOverride;
     std::string dataLookup;  // cached result of the lookup, which touches the disk
@@ -71,9 +73,19 @@ std::string ExecutableFolder() {
     return exe.parent_path().string();
 }
 
+// What stands in for the identity before a program sets one (engine tests, benchmarks).
+AppIdentity StandInIdentity() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    AppIdentity id;
+    id.name = ec || exe.empty() ? std::string("program") : exe.filename().string();
+    id.folder = id.name;
+    return id;
+}
+
 std::string LookUpDataPath() {
     const std::string exeDir = ExecutableFolder();
-    std::vector<std::string> candidates = {exeDir + "/data", exeDir + "/../share/tundrix"};
+    std::vector<std::string> candidates = {exeDir + "/data", exeDir + "/../share/" + Application::Identity().folder};
 #ifdef TUNDRIX_DATA_DIR
     candidates.emplace_back(TUNDRIX_DATA_DIR);
 #endif
@@ -234,11 +246,12 @@ std::string Application::PersistentDataPath() {
     if (!s.persistentOverride.empty()) return s.persistentOverride;
     // The XDG rules ignore relative values.
     std::string xdg = Getenv("XDG_DATA_HOME");
-    if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + kFolderName;
+    const std::string& folder = Identity().folder;
+    if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + folder;
     std::string home = Getenv("HOME");
-    if (!home.empty()) return home + "/.local/share/" + kFolderName;
+    if (!home.empty()) return home + "/.local/share/" + folder;
     Debug::LogWarning("neither XDG_DATA_HOME nor HOME is set: keeping data in the current folder");
-    return std::string("./") + kFolderName;
+    return "./" + folder;
 }
 
 void Application::SetPersistentDataPath(std::string path) {
@@ -256,8 +269,28 @@ void Application::SetDataPath(std::string path) {
     State().dataOverride = std::move(path);
 }
 
+void Application::SetIdentity(AppIdentity identity) {
+    AppState& s = State();
+    s.identity = std::move(identity);
+    // The data folder's lookup may name the old folder.
+    s.dataLookup.clear();
+}
+
+const AppIdentity& Application::Identity() {
+    return State().identity;
+}
+
+const char* Application::IdentityEnv(std::string_view name) {
+    const std::string& prefix = Identity().environmentPrefix;
+    if (prefix.empty()) return nullptr;
+    std::string variable = prefix;
+    variable.push_back('_');
+    variable.append(name);
+    return std::getenv(variable.c_str());
+}
+
 std::string_view Application::Identifier() {
-    return kIdentifier;
+    return Identity().identifier;
 }
 std::string_view Application::Version() {
     return kVersion;

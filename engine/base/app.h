@@ -127,23 +127,52 @@ std::string_view SystemLanguageName(int language);
 // text layer decides what to show then, and "C" says nothing about the reader.
 int LanguageFromLocale(std::string_view locale);
 
+// Who the program is, as the engine shows it: the product's words and files come from the
+// program (its main() sets them before anything logs), never from the engine itself.
+struct AppIdentity {
+    // The window's title.
+    std::string name;
+    // The folder name of the program's files: $XDG_DATA_HOME/<folder> for the user's data,
+    // <executable folder>/../share/<folder> for an installed game's data.
+    std::string folder;
+    // Log lines on stderr start with "[<logTag>] "; empty writes them bare.
+    std::string logTag;
+    // Reverse-domain identifier, stable across versions (store pages, links to the app).
+    std::string identifier;
+    // Environment variables the engine reads are named <prefix>_NAME (the renderer's
+    // <prefix>_RENDERER); empty reads none.
+    std::string environmentPrefix;
+    // A font with Latin and Cyrillic for labels whose font is missing, unreadable or lacks a
+    // character of their text; empty leaves such labels blank (with a log line).
+    std::string fallbackFont;
+};
+
 class Application {
   public:
-    // The user's writable data folder: the override if set, else $XDG_DATA_HOME/tundrix (when
-    // absolute), else $HOME/.local/share/tundrix. Not created here.
+    // Sets who the program is. Called once at the top of main(), before anything logs or any
+    // path is asked for; until then the executable's file name stands in for the name and the
+    // folder, and the other fields are empty.
+    static void SetIdentity(AppIdentity identity);
+    static const AppIdentity& Identity();
+    // <environmentPrefix>_<name> from the environment, or nullptr when unset or when the
+    // identity names no prefix.
+    static const char* IdentityEnv(std::string_view name);
+
+    // The user's writable data folder: the override if set, else $XDG_DATA_HOME/<folder> (when
+    // absolute), else $HOME/.local/share/<folder>. Not created here.
     static std::string PersistentDataPath();
     // An empty path removes the override.
     static void SetPersistentDataPath(std::string path);
 
     // The installed read-only data folder (level files, art): the override if set, else the
-    // first existing of <executable folder>/data, <executable folder>/../share/tundrix and the
+    // first existing of <executable folder>/data, <executable folder>/../share/<folder> and the
     // source tree's data folder (when the build names one with TUNDRIX_DATA_DIR). When none
     // exists, <executable folder>/data, with a warning.
     static std::string DataPath();
     // An empty path removes the override.
     static void SetDataPath(std::string path);
 
-    // Reverse-domain identifier, stable across versions.
+    // The identity's reverse-domain identifier.
     static std::string_view Identifier();
     // The build's version string (TUNDRIX_VERSION at compile time, else "0.1.0").
     static std::string_view Version();

@@ -1,5 +1,7 @@
 #include "engine/base/log.h"
 
+#include "engine/base/app.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -34,8 +36,13 @@ void Debug::Write(LogLevel level, std::string_view line) {
             const char* tag = level == LogLevel::Error     ? "error: "
                               : level == LogLevel::Warning ? "warning: "
                                                            : "";
-            std::fprintf(stderr, "[tundrix] %s%.*s\n", tag, static_cast<int>(line.size()),
-                         line.data());
+            const std::string& program = Application::Identity().logTag;
+            if (program.empty()) {
+                std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
+            } else {
+                std::fprintf(stderr, "[%s] %s%.*s\n", program.c_str(), tag,
+                             static_cast<int>(line.size()), line.data());
+            }
         }
     }
     if (listener) listener(level, line);

@@ -33,7 +33,9 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kProbeVariable = "TUNDRIX_GL_PROBE";
+// Only ever set by the parent for its probe child; read before main(), so no program
+// identity can name it.
+constexpr const char* kProbeVariable = "ENGINE_GL_RENDERER_PROBE";
 // A driver that takes longer than this to make one context is no driver to draw with.
 constexpr int kProbeTimeoutMs = 4000;
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER

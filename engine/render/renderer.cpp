@@ -1,5 +1,6 @@
 #include "engine/render/renderer.h"
 
+#include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/render/accelerator_probe.h"
@@ -288,7 +289,9 @@ bool Renderer::Impl::CreateWindowed() {
     }
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    const std::string& title =
+        config.title.empty() ? Application::Identity().name : config.title;
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               config.width, config.height, flags);
     if (!window) {
         windowProblem = std::string("cannot open a window: ") + SDL_GetError();
@@ -297,14 +300,14 @@ bool Renderer::Impl::CreateWindowed() {
         return false;
     }
     RendererChoice choice = config.choice;
-    if (const char* asked = std::getenv("TUNDRIX_RENDERER"); asked && *asked) {
+    if (const char* asked = Application::IdentityEnv("RENDERER"); asked && *asked) {
         RendererChoice parsed;
         if (ParseRendererChoice(asked, parsed)) {
             choice = parsed;
         } else {
             Debug::LogWarningf(
-                "Renderer: TUNDRIX_RENDERER=%s is not auto, software or accelerated; ignored",
-                asked);
+                "Renderer: %s_RENDERER=%s is not auto, software or accelerated; ignored",
+                Application::Identity().environmentPrefix.c_str(), asked);
         }
     }
     bool accelerated = false;
@@ -449,7 +452,7 @@ void Renderer::StartAcceleratorProbe() {
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return;
     RendererChoice asked;
-    const char* env = std::getenv("TUNDRIX_RENDERER");
+    const char* env = Application::IdentityEnv("RENDERER");
     if (env && ParseRendererChoice(env, asked) && asked != RendererChoice::Auto) return;
     engine::StartAcceleratorProbe();
 }

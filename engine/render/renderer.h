@@ -29,7 +29,8 @@ class Camera;
 // Which SDL renderer draws a window. Auto takes accelerated OpenGL where a GPU drives it and
 // SDL's software renderer where OpenGL is a CPU rasterizer (llvmpipe, softpipe, swrast) or
 // fails: the software renderer draws these screens for a fraction of a software GL's cost.
-// The environment variable TUNDRIX_RENDERER (auto, software, accelerated) overrides it.
+// The environment variable <prefix>_RENDERER (auto, software, accelerated; the prefix is the
+// identity's environmentPrefix) overrides it.
 enum class RendererChoice : std::uint8_t { Auto, Accelerated, Software };
 
 // "auto", "software", "accelerated" (or "opengl", "gpu"), any case; false for anything else.
@@ -42,7 +43,8 @@ struct RendererConfig {
     // aspect kept by the letterbox otherwise. Values outside 1..8192 fall back to 540 × 960.
     int width = 540;
     int height = 960;
-    std::string title = "Tundrix";
+    // Empty takes the program's name (Application::Identity()).
+    std::string title{};
     bool resizable = true;
     bool vsync = true;
     RendererChoice choice = RendererChoice::Auto;

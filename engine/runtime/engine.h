@@ -27,9 +27,11 @@ struct EngineConfig {
     bool headless = false;
     int width = 540;
     int height = 960;
-    std::string title = "Tundrix";
+    // The window's title; empty takes the program's name (Application::Identity()).
+    std::string title{};
     bool vsync = true;
-    // Which renderer draws a window (the environment variable TUNDRIX_RENDERER overrides it).
+    // Which renderer draws a window (the environment variable <prefix>_RENDERER overrides it,
+    // the prefix being the identity's environmentPrefix).
     RendererChoice renderer = RendererChoice::Auto;
     // Frames of exactly this many seconds (the runner and tests); 0 measures real time.
     double fixedFrameTime = 0;

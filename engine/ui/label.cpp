@@ -1,5 +1,6 @@
 #include "engine/ui/label.h"
 
+#include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/ui/canvas.h"
 
@@ -156,6 +157,10 @@ struct Label::Layout {
     Rect2 boundsPx;  // pixels from the rectangle's bottom-left
 };
 
+const std::string& Label::FallbackFont() {
+    return Application::Identity().fallbackFont;
+}
+
 Label::Label() = default;
 Label::~Label() = default;
 
@@ -299,7 +304,7 @@ void Label::ChooseFont(Layout& L, TextCache& cache) {
                 Debug::LogWarningf(
                     "UI: font %s has no glyph U+%04X (in \"%s\"); such texts "
                     "are drawn with %s",
-                    path.c_str(), static_cast<unsigned>(cp), text_.c_str(), kFallbackFont);
+                    path.c_str(), static_cast<unsigned>(cp), text_.c_str(), FallbackFont().c_str());
             }
             L.font = cache.FallbackId();
             return;

@@ -8,9 +8,9 @@
 // once no label has drawn them for a while (see TextCache), so changing a text every frame
 // does not grow memory.
 //
-// A font file that is missing or unreadable is logged once and replaced by DejaVu Sans; a
-// text with characters the font lacks (Cyrillic in a Latin-only face) is drawn in DejaVu Sans
-// as well, logged once per font.
+// A font file that is missing or unreadable is logged once and replaced by the program's
+// fallback font (Application::Identity().fallbackFont); a text with characters the font lacks
+// (Cyrillic in a Latin-only face) is drawn in the fallback font as well, logged once per font.
 #pragma once
 
 #include "engine/ui/text_cache.h"
@@ -29,7 +29,8 @@ enum class TextVAlign : std::uint8_t { Top, Middle, Bottom };
 
 class Label : public UIElement {
   public:
-    static constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // The font file that stands in for a missing one, as the program's identity names it.
+    static const std::string& FallbackFont();
 
     Label();
     ~Label() override;

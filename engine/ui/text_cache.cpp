@@ -129,7 +129,12 @@ int TextCache::FallbackId() {
     if (!ttf_) return fallback_;
     std::string why;
     auto file = std::make_unique<FontFile>();
-    file->path = Label::kFallbackFont;
+    file->path = Label::FallbackFont();
+    if (file->path.empty()) {
+        Debug::LogError("UI: the program names no fallback font; labels without a usable font "
+                        "draw nothing");
+        return fallback_;
+    }
     if (!ReadFile(file->path, file->bytes, why)) {
         Debug::LogErrorf("UI: the fallback font %s %s; labels draw nothing", file->path.c_str(),
                          why.c_str());
@@ -139,7 +144,7 @@ int TextCache::FallbackId() {
     fallback_ = static_cast<int>(fonts_.size()) - 1;
     if (!Sized(fallback_, 0, 16)) {
         Debug::LogErrorf("UI: the fallback font %s is not a usable font; labels draw nothing",
-                         Label::kFallbackFont);
+                         Label::FallbackFont().c_str());
         fonts_.pop_back();
         fallback_ = -1;
     }
@@ -165,7 +170,7 @@ int TextCache::FontId(const std::string& path) {
         }
         if (id < 0) {
             Debug::LogWarningf("UI: font %s %s; using %s", path.c_str(), why.c_str(),
-                               Label::kFallbackFont);
+                               Label::FallbackFont().c_str());
             id = FallbackId();
         }
     }

@@ -4,11 +4,17 @@
 #  2. only engine/ and platform/ include the third-party libraries (SDL, Box2D, OpenAL,
 #     SQLite). The tools may use SDL directly (they are desktop programs, not the game);
 #     the tests of engine/ and platform/ modules and the benchmarks, which measure our
-#     layers against the bare libraries, may use the library they test.
-# Usage: cmake -DROOT=<source tree> -P include_rules.cmake
-# Prints every breach (the file and its include line), and fails when there is one.
+#     layers against the bare libraries, may use the library they test;
+#  3. no text in engine/ names the product: its name, folder, log tag and fonts come from the
+#     program's identity (app/identity.cpp), so a string literal in engine/ with the product's
+#     name in any case ("Tundrix", "[tundrix]", "TUNDRIX_...") is a breach.
+# Usage: cmake -DROOT=<source tree> -DPRODUCT=<name> -P include_rules.cmake
+# Prints every breach (the file and its line), and fails when there is one.
 if(NOT ROOT)
     message(FATAL_ERROR "ROOT (the source tree) is required")
+endif()
+if(NOT PRODUCT)
+    message(FATAL_ERROR "PRODUCT (the product's name) is required")
 endif()
 
 set(game_logic field gun levels effects balls data services core)
@@ -81,7 +87,36 @@ foreach(top IN LISTS source_tops)
     endforeach()
 endforeach()
 
+# CMake's regular expressions know no case folding: "Tundrix" becomes "[Tt][Uu]...".
+set(product_regex "")
+string(LENGTH "${PRODUCT}" product_length)
+math(EXPR last "${product_length} - 1")
+foreach(i RANGE ${last})
+    string(SUBSTRING "${PRODUCT}" ${i} 1 c)
+    string(TOUPPER "${c}" upper)
+    string(TOLOWER "${c}" lower)
+    string(APPEND product_regex "[${upper}${lower}]")
+endforeach()
+set(literal_regex "\"([^\"\\\\]|\\\\.)*\"")
+set(engine_globs "")
+foreach(g IN LISTS cpp_globs)
+    list(APPEND engine_globs ${ROOT}/engine/${g})
+endforeach()
+file(GLOB_RECURSE engine_files RELATIVE ${ROOT} ${engine_globs})
+foreach(path IN LISTS engine_files)
+    file(STRINGS ${ROOT}/${path} quoted REGEX "${product_regex}")
+    foreach(line IN LISTS quoted)
+        string(REGEX MATCHALL "${literal_regex}" literals "${line}")
+        foreach(literal IN LISTS literals)
+            if(literal MATCHES "${product_regex}")
+                breach("${path}" "${line}" "engine/ names the product (give it by the identity)")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
 if(breaches GREATER 0)
-    message(FATAL_ERROR "${breaches} include(s) break the layering rules (docs/architecture.md)")
+    message(FATAL_ERROR "${breaches} line(s) break the layering rules (docs/architecture.md)")
 endif()
 message("include rules hold")

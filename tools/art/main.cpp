@@ -8,6 +8,7 @@
 //                                          the main menu and a dialog in the interface skin
 //   tundrix-art --stats                    start-up cost and memory of making the catalog
 //   tundrix-art --palette                  colour distances of the ball palette
+#include "app/identity.h"
 #include "art/audio_analysis.h"
 #include "art/canvas.h"
 #include "art/catalog.h"
@@ -391,6 +392,7 @@ int PaletteReport() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Tundrix_Engine::SetGameIdentity();
     Options o;
     if (!Parse(argc, argv, o)) {
         Usage();

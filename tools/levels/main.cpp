@@ -1,6 +1,7 @@
 // tundrix-levels: the level authoring tool. Turns the text form of levels into the level
 // files the game loads, reads level files back to text, checks levels and draws them.
 // See README.md next to this file.
+#include "app/identity.h"
 #include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/math.h"
@@ -502,6 +503,7 @@ int Render(const std::string& path, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Tundrix_Engine::SetGameIdentity();
     engine::Debug::SetQuiet(true);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage();

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/identity.h"
 #include "tools/sim/lib/options.h"
 #include "tools/sim/lib/runner.h"
 
 int main(int argc, char** argv) {
+    Tundrix_Engine::SetGameIdentity();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = tundrix_sim::ParseOptions(args);
     if (auto* e = std::get_if<tundrix_sim::ParseError>(&parsed)) {

@@ -123,37 +123,93 @@ std::vector<std::string> Listing(const std::string& dir) {
 
 // ---------------------------------------------------------------- folders and identity
 
-TEST(App, PersistentDataPathFollowsXdgRules) {
+namespace {
+
+// Runs a test as another program, then gives the test program its own identity back.
+class ScopedIdentity {
+  public:
+    explicit ScopedIdentity(AppIdentity identity) : saved_(Application::Identity()) {
+        Application::SetIdentity(std::move(identity));
+    }
+    ~ScopedIdentity() { Application::SetIdentity(saved_); }
+    ScopedIdentity(const ScopedIdentity&) = delete;
+    ScopedIdentity& operator=(const ScopedIdentity&) = delete;
+
+  private:
+    AppIdentity saved_;
+};
+
+AppIdentity Snowfield() {
+    AppIdentity id;
+    id.name = "Snowfield";
+    id.folder = "snowfield";
+    id.logTag = "snow";
+    id.identifier = "org.example.snowfield";
+    id.environmentPrefix = "SNOWFIELD";
+    return id;
+}
+
+}  // namespace
+
+// The folder, identifier, log tag and variables are the program's, not the engine's.
+TEST(App, PersistentDataPathFollowsXdgRulesWithTheProgramsFolder) {
     ScopedEnv env;
+    ScopedIdentity program(Snowfield());
     Application::SetPersistentDataPath("");
     env.Set("HOME", "/home/player");
     env.Set("XDG_DATA_HOME", "/data/xdg");
-    EXPECT_EQ(Application::PersistentDataPath(), "/data/xdg/tundrix");
+    EXPECT_EQ(Application::PersistentDataPath(), "/data/xdg/snowfield");
     env.Set("XDG_DATA_HOME", "relative/xdg");  // ignored: must be absolute
-    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/tundrix");
+    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/snowfield");
     env.Set("XDG_DATA_HOME", std::nullopt);
-    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/tundrix");
+    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/snowfield");
 
     Application::SetPersistentDataPath("/run/game-home");
     EXPECT_EQ(Application::PersistentDataPath(), "/run/game-home");
     Application::SetPersistentDataPath("");
-    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/tundrix");
+    EXPECT_EQ(Application::PersistentDataPath(), "/home/player/.local/share/snowfield");
 
     LogCapture log;
     env.Set("HOME", std::nullopt);
-    EXPECT_EQ(Application::PersistentDataPath(), "./tundrix");
+    EXPECT_EQ(Application::PersistentDataPath(), "./snowfield");
     EXPECT_TRUE(log.Contains("HOME"));
 }
 
-TEST(App, DataPathOverrideAndIdentity) {
+TEST(App, IdentityNamesTheIdentifierTheLogTagAndTheVariables) {
+    ScopedEnv env;
+    ScopedIdentity program(Snowfield());
+    EXPECT_EQ(Application::Identifier(), "org.example.snowfield");
+
+    env.Set("SNOWFIELD_RENDERER", "software");
+    const char* renderer = Application::IdentityEnv("RENDERER");
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_STREQ(renderer, "software");
+    env.Set("SNOWFIELD_RENDERER", std::nullopt);
+    EXPECT_EQ(Application::IdentityEnv("RENDERER"), nullptr);
+
+    testing::internal::CaptureStderr();
+    Debug::LogWarning("a line");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[snow] warning: a line\n");
+
+    // A program without a prefix reads no variable, and without a tag logs bare lines.
+    AppIdentity bare = Snowfield();
+    bare.environmentPrefix.clear();
+    bare.logTag.clear();
+    ScopedIdentity plain(bare);
+    env.Set("_RENDERER", "software");
+    EXPECT_EQ(Application::IdentityEnv("RENDERER"), nullptr);
+    testing::internal::CaptureStderr();
+    Debug::LogError("another");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: another\n");
+}
+
+TEST(App, DataPathOverrideAndQuit) {
     Application::SetDataPath("/opt/levels");
     EXPECT_EQ(Application::DataPath(), "/opt/levels");
     Application::SetDataPath("");
     const std::string found = Application::DataPath();
     EXPECT_FALSE(found.empty());
     EXPECT_NE(found, "/opt/levels");
-
-    EXPECT_EQ(Application::Identifier(), "org.tundrix.game");
     EXPECT_FALSE(Application::Version().empty());
 
     EXPECT_FALSE(Application::QuitRequested());

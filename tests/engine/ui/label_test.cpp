@@ -20,7 +20,7 @@ Label& MakeLabel(UIWorld& w, const std::string& text, Vec2 size, Vec2 at = {270,
                  float fontSize = 40) {
     SceneObject& o = w.Element("Label", size, at);
     Label& l = o.AddComponent<Label>();
-    l.SetFont(Label::kFallbackFont);
+    l.SetFont(Label::FallbackFont());
     l.SetFontSize(fontSize);
     l.SetText(text);
     return l;
@@ -219,8 +219,8 @@ TEST_F(UITest, MissingOrDamagedFontFallsBackWithOneLogLine) {
     c.SetFont(damaged);
     const Image shot = world->Shot();
     world->Frame(3);
-    EXPECT_EQ(a.ShownFontPath(), Label::kFallbackFont);
-    EXPECT_EQ(c.ShownFontPath(), Label::kFallbackFont);
+    EXPECT_EQ(a.ShownFontPath(), Label::FallbackFont());
+    EXPECT_EQ(c.ShownFontPath(), Label::FallbackFont());
     for (int y : {700, 500, 300}) {
         EXPECT_GT(CountPixels(shot, 120, y - 40, 420, y + 40, NotBackground), 100) << y;
     }
@@ -240,7 +240,7 @@ TEST_F(UITest, TextTheFontCannotShowUsesTheFallback) {
     LogCapture log;
     const Image shot = world->Shot();
     EXPECT_EQ(latin.ShownFontPath(), kDosis);
-    EXPECT_EQ(russian.ShownFontPath(), Label::kFallbackFont);
+    EXPECT_EQ(russian.ShownFontPath(), Label::FallbackFont());
     EXPECT_GT(CountPixels(shot, 120, 360, 420, 440, NotBackground), 100);
     // Switching back to a text the font covers returns to the font.
     russian.SetText("Jouer");
