@@ -60,6 +60,7 @@ struct Game {
         c.drawEveryFrame = false;
         c.audio = engine::AudioOutput::Silent;
         c.tiltSensor = false;
+        c.gameControllers = false;
         c.persistentDataPath = home;
         engine = std::make_unique<engine::Engine>(c);
         scene::SceneOptions o;

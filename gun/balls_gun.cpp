@@ -129,6 +129,12 @@ void BallsGun::LateUpdate() {
         if (laser && laser->Active()) laser->SetActive(false);
         return;
     }
+    if (keySwap && !swapInProcess) {
+        keySwap = false;
+        if (!engine::Input::PointerHeld()) swaping = false;
+    }
+    // Keys do not care where the pointer hovers, only whether a dialog holds the screen.
+    if (!engine::Canvas::ModalOpen() && KeyInput()) return;
     // A press that went down on a button of the play screen, or anything under a dialog, is
     // the interface's: it must neither fire nor swipe, and an aim held when a dialog came up
     // is given up.
@@ -185,6 +191,73 @@ void BallsGun::LateUpdate() {
         swaping = false;
         swipeTouch = false;
     }
+}
+
+bool BallsGun::KeyInput() {
+    Laser* laser = laserAim.Get();
+    // A press of the pointer in the field takes the aim back; the pointer's own code runs on.
+    if (engine::Input::PointerDown() && keyAiming) {
+        keyAiming = false;
+        if (laser) {
+            laser->ClearAimPoint();
+            laser->SetActive(false);
+        }
+        return false;
+    }
+    // While the pointer is down it owns the gun.
+    if (engine::Input::PointerHeld() || pressed) return false;
+
+    const float turn = engine::Input::AimTurn();
+    if (turn != 0) {
+        keyAiming = true;
+        keyAimDegrees = std::clamp(
+            keyAimDegrees + turn * KeyAimDegreesPerSecond * engine::Time::UnscaledDeltaTime(),
+            -KeyAimMaxDegrees, KeyAimMaxDegrees);
+    }
+
+    using engine::InputAction;
+    if (engine::Input::ActionPressed(InputAction::SwipeNext) ||
+        engine::Input::ActionPressed(InputAction::SwipeBack)) {
+        if (!charging && !swapInProcess && ballForShot) {
+            // Next is what a drag to the left brings.
+            const int direction = engine::Input::ActionPressed(InputAction::SwipeNext) ? 1 : -1;
+            swaping = false;
+            keySwap = true;
+            swapRoutine = StartRoutine(SwapRoutine(direction));
+        }
+        return true;
+    }
+
+    if (engine::Input::ActionPressed(InputAction::Fire)) {
+        const engine::Vec2 target = AimScreenPoint(keyAimDegrees);
+        if (!CanShot()) return true;
+        if (LaserEnabled && laser) {
+            // The path is cast now, so the ball flies exactly where the line pointed (or
+            // would have: a shot without a turn first goes where the keys left the aim).
+            if (!laser->Active()) laser->SetActive(true);
+            laser->AimAt(target);
+            laser->SetActive(false);
+            laser->ClearAimPoint();
+        }
+        Shot(target);
+        return true;
+    }
+
+    if (keyAiming) ShowKeyAim();
+    return keyAiming;
+}
+
+void BallsGun::ShowKeyAim() {
+    Laser* laser = laserAim.Get();
+    if (!LaserEnabled || !laser) return;
+    // Shown while a ball waits; hidden while the next one loads or the row swaps.
+    if (!ballForShot || charging || swapInProcess) {
+        if (laser->Active()) laser->SetActive(false);
+        return;
+    }
+    if (!laser->Active()) laser->SetActive(true);
+    laser->SetLaserColor(ballForShot->RealColor());
+    laser->AimAt(AimScreenPoint(keyAimDegrees));
 }
 
 void BallsGun::SimpleInput() {

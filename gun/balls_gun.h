@@ -74,6 +74,10 @@ class BallsGun : public engine::Component {
     static inline engine::ClassEvent<> TutorialDismissed;
     engine::Ref<engine::SceneObject> BallsForShot;  // scene: holder of the waiting row
     float ShotPosY = 1.5f;                          // scene
+    // Aiming by keys or a stick: the turn at full lean, degrees a second, and how far from
+    // straight up the aim may turn either way (scene).
+    float KeyAimDegreesPerSecond = 70;
+    float KeyAimMaxDegrees = 75;
     engine::Ref<engine::AudioSource> SoundSource;   // scene
     std::shared_ptr<engine::AudioClip> ShotClip, SwipeClip, ChargeClip, SetBallTypeClip;  // scene
 
@@ -85,6 +89,10 @@ class BallsGun : public engine::Component {
     const std::vector<engine::Ref<Ball>>& Row() const { return balls; }
     bool Charging() const { return charging; }
     bool SwapInProcess() const { return swapInProcess; }
+    // The aim the keys or the stick set, degrees from straight up (negative to the left), and
+    // whether they aim now: from the first turn until the pointer presses in the field.
+    float KeyAimDegrees() const { return keyAimDegrees; }
+    bool KeyAiming() const { return keyAiming; }
 
     // ---- operations
     void GenerateGunBalls(bool endlessMode);
@@ -121,6 +129,10 @@ class BallsGun : public engine::Component {
 
     void SimpleInput();
     void LaserInput();
+    // The keyboard and a game controller: turn, fire, swipe. Returns whether they did
+    // anything the pointer must not redo this frame.
+    bool KeyInput();
+    void ShowKeyAim();
     engine::Routine ChargeRoutine();
     engine::Routine SwapRoutine(int direction);
     void Init();
@@ -132,6 +144,11 @@ class BallsGun : public engine::Component {
     // The running load and swap animations, stopped when the row is destroyed.
     engine::RoutineHandle chargeRoutine;
     engine::RoutineHandle swapRoutine;
+    bool keyAiming = false;
+    float keyAimDegrees = 0;
+    // A swap the keys started: its end lets the gun fire again (a touch's swap waits for the
+    // touch to lift).
+    bool keySwap = false;
 };
 
 // The trigger zone in front of the gun: collects loose balls as coins, and fails the level when

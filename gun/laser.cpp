@@ -75,8 +75,22 @@ void Laser::Update() {
 
 // ---- the path
 
+void Laser::AimAt(engine::Vec2 screenPoint) {
+    aimPointSet = true;
+    aimPoint = screenPoint;
+    // The gun may have moved since the laser was switched on (the rig climbs in Endless).
+    startScreenPos = ScreenPosOf(GetTransform());
+    engine::Vec2 d = Direction(startScreenPos, screenPoint);
+    if (d.SqrMagnitude() > 0) UpdateRay(d);
+    if (EndPoint && !Points.empty()) EndPoint->GetTransform().SetPosition(Points.back());
+}
+
+void Laser::ClearAimPoint() {
+    aimPointSet = false;
+}
+
 void Laser::ProcessLaserInput() {
-    engine::Vec2 touch = engine::Input::PointerPosition();
+    engine::Vec2 touch = aimPointSet ? aimPoint : engine::Input::PointerPosition();
     if (touch.y <= startScreenPos.y) {
         SetActive(false);
         return;

@@ -52,11 +52,21 @@ class Laser : public engine::Component {
     engine::Vec2 startPoint;
     int currentReflections = 0;
 
+  private:
+    bool aimPointSet = false;
+    engine::Vec2 aimPoint;
+
   public:
     bool Active() const { return active; }
     void SetActive(bool value);
     engine::Color LaserColor() const;
     void SetLaserColor(engine::Color value);
+
+    // Aims at `screenPoint` (pixels, origin bottom-left) instead of the pointer until
+    // ClearAimPoint, and casts the path there at once: keys and a stick aim this way.
+    void AimAt(engine::Vec2 screenPoint);
+    void ClearAimPoint();
+    bool AimsAtPoint() const { return aimPointSet; }
 
     void UpdateRay(engine::Vec2 direction);
     void ReflectFurther(engine::Vec2 origin, const engine::RaycastHit& hit);

@@ -154,6 +154,8 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     auto& gun = o.AddComponent<BallsGun>();
     gun.ShotStretch = v.shotStretch;
     gun.ShotPosY = v.shotPosY;
+    gun.KeyAimDegreesPerSecond = v.keyAimDegreesPerSecond;
+    gun.KeyAimMaxDegrees = v.keyAimMaxDegrees;
     gun.SlotShotsCount = v.slotShotsCount;
     // Bonus kinds for a long chain of each colour; the plain ball until the special kinds
     // take their places.

@@ -160,6 +160,11 @@ struct Gun {
     // fired ball starts above it and flies upward.
     float collectorWidth = 14.0f;
     float collectorY = 1.05f;
+    // Aiming with the arrow keys or a stick: a held key turns the aim this many degrees a
+    // second (a quarter turn in a little over a second, fine enough to hit a gap with a tap),
+    // at most this far from straight up either way (further only grazes the walls).
+    float keyAimDegreesPerSecond = 70.0f;
+    float keyAimMaxDegrees = 75.0f;
 };
 
 struct Laser {

@@ -6,6 +6,8 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/base/tween.h"
+#include "engine/input/input.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/ui_rect.h"
@@ -354,6 +356,27 @@ void GameplayMenu::OnBackPressed() {
         if (PauseMenu* pause = ui->Pause.Get()) pause->Show();
     }
     if (InfoMenu* info = ui->Info.Get(); info && info->Active()) info->Hide();
+}
+
+void GameplayMenu::LateUpdate() {
+    Menu::LateUpdate();
+    if (engine::Input::ActionPressed(engine::InputAction::Pause)) OnPauseKeyPressed();
+}
+
+void GameplayMenu::OnPauseKeyPressed() {
+    if (InProcess) return;
+    UIManager* ui = UIManager::Existing();
+    PauseMenu* pause = ui ? ui->Pause.Get() : nullptr;
+    if (!pause) return;
+    if (pause->Active()) {
+        pause->Hide();
+        return;
+    }
+    if (!Balls::Playing || engine::Canvas::ModalOpen() || ui->Switching()) return;
+    if (const Tundrix_Engine::BonusPanel* panel = BonusPanel.Get(); panel && panel->Active()) {
+        return;
+    }
+    pause->Show();
 }
 
 void GameplayMenu::OnPausePressed() {

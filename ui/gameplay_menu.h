@@ -151,6 +151,10 @@ class GameplayMenu : public Menu {
     void OnGetBonusPressed();
     // Opens or closes the pause dialog; nothing while the bonus panel is up.
     void OnPausePressed();
+    // The pause key (P, a controller's Start): the pause dialog during play, as the back key
+    // opens it, and closed again by the same key; nothing while another dialog holds the
+    // screen.
+    void OnPauseKeyPressed();
     // Starts the level over: a fresh field in Endless, the first level in Adventure, the same
     // level in Levels.
     void OnRestartPressed();
@@ -159,6 +163,8 @@ class GameplayMenu : public Menu {
     void OnCreate() override;
     void Start() override;
     void OnDestroy() override;
+    // The back key, then the pause key.
+    void LateUpdate() override;
 
   private:
     // Subscribes to the scoring event and to the gun's shot count, once each (again for a

@@ -18,11 +18,34 @@ namespace {
 float Approach(float from, float to, float step) {
     return from < to ? std::min(from + step, to) : std::max(from - step, to);
 }
+
+// A resting stick is rarely at exactly 0: below this much of its travel it counts as centred,
+// and the rest of the travel is spread over 0..1 so the turn starts gently.
+constexpr float kStickDeadZone = 0.25f;
+
+float StickValue(Sint16 raw) {
+    const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+    const float a = std::fabs(v);
+    if (a <= kStickDeadZone) return 0;
+    return std::copysign((a - kStickDeadZone) / (1 - kStickDeadZone), v);
+}
+
+std::size_t Index(InputAction a) {
+    return static_cast<std::size_t>(a);
+}
 }  // namespace
 
-Input::Input(bool openSensor) {
+Input::Input(bool openSensor, bool openControllers) {
     assert(!current_ && "only one Input may live at a time");
     current_ = this;
+    // Controllers already connected announce themselves as added at the first event poll.
+    if (openControllers) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            controllerSubsystem_ = true;
+        } else {
+            Debug::Logf("input: no game controller support (%s)", SDL_GetError());
+        }
+    }
     if (!openSensor) return;
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
         Debug::Logf("input: no sensor support (%s); tilt comes from the arrow keys",
@@ -45,7 +68,12 @@ Input::Input(bool openSensor) {
 }
 
 Input::~Input() {
-    // The frame loop may have shut SDL down already, closing the sensor with it.
+    // The frame loop may have shut SDL down already, closing the controllers with it.
+    if (controllerSubsystem_ && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    // Likewise the sensor.
     if (sensorSubsystem_ && SDL_WasInit(SDL_INIT_SENSOR)) {
         if (sensor_) SDL_SensorClose(sensor_);
         SDL_QuitSubSystem(SDL_INIT_SENSOR);
@@ -77,6 +105,55 @@ void Input::ClaimBack() {
 Vec3 Input::Acceleration() {
     return current_ ? current_->acceleration_ : Vec3{0, -1, 0};
 }
+bool Input::ActionPressed(InputAction action) {
+    return current_ && current_->actionPressed_[Index(action)];
+}
+bool Input::ActionHeld(InputAction action) {
+    return current_ && current_->actionHeld_[Index(action)] != 0;
+}
+float Input::AimTurn() {
+    if (!current_) return 0;
+    const float keys = (ActionHeld(InputAction::AimRight) ? 1.0f : 0.0f) -
+                       (ActionHeld(InputAction::AimLeft) ? 1.0f : 0.0f);
+    return std::clamp(keys + current_->stickX_ + current_->scriptStickX_, -1.0f, 1.0f);
+}
+
+void Input::SetAction(InputAction action, Source source, bool down) {
+    std::uint8_t& held = actionHeld_[Index(action)];
+    if (down) {
+        if (held == 0) actionPressed_[Index(action)] = true;
+        held = static_cast<std::uint8_t>(held | source);
+    } else {
+        held = static_cast<std::uint8_t>(held & ~source);
+    }
+}
+
+void Input::KeyAction(int scancode, InputAction action, bool down) {
+    if (down) {
+        const bool known = std::any_of(heldKeys_.begin(), heldKeys_.end(), [&](const HeldKey& k) {
+            return k.scancode == scancode && k.action == action;
+        });
+        if (!known) heldKeys_.push_back({scancode, action});
+        SetAction(action, Keyboard, true);
+        return;
+    }
+    std::vector<InputAction> released;
+    std::erase_if(heldKeys_, [&](const HeldKey& k) {
+        if (k.scancode != scancode) return false;
+        released.push_back(k.action);
+        return true;
+    });
+    for (InputAction a : released) {
+        const bool stillHeld = std::any_of(heldKeys_.begin(), heldKeys_.end(),
+                                           [&](const HeldKey& k) { return k.action == a; });
+        if (!stillHeld) SetAction(a, Keyboard, false);
+    }
+}
+
+void Input::ReleaseAll(Source source) {
+    if (source == Keyboard) heldKeys_.clear();
+    for (std::uint8_t& held : actionHeld_) held = static_cast<std::uint8_t>(held & ~source);
+}
 
 void Input::BeginFrame(float realDeltaSeconds) {
     ++frame_;
@@ -85,6 +162,7 @@ void Input::BeginFrame(float realDeltaSeconds) {
     back_ = false;
     quit_ = false;
     resized_ = false;
+    actionPressed_.fill(false);
 
     PollWindowEvents();
 
@@ -202,33 +280,16 @@ void Input::HandleEvent(const SDL_Event& e) {
             }
             return;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            const bool pressed = e.type == SDL_KEYDOWN;
-            switch (e.key.keysym.scancode) {
-                case SDL_SCANCODE_ESCAPE:
-                case SDL_SCANCODE_AC_BACK:
-                    if (pressed && e.key.repeat == 0) back_ = true;
-                    return;
-                case SDL_SCANCODE_LEFT:
-                    keyLeft_ = pressed;
-                    return;
-                case SDL_SCANCODE_RIGHT:
-                    keyRight_ = pressed;
-                    return;
-                case SDL_SCANCODE_UP:
-                    keyUp_ = pressed;
-                    return;
-                case SDL_SCANCODE_DOWN:
-                    keyDown_ = pressed;
-                    return;
-                default:
-                    // Some Android devices report the back button by key code only.
-                    if (pressed && e.key.repeat == 0 && e.key.keysym.sym == SDLK_AC_BACK) {
-                        back_ = true;
-                    }
-                    return;
-            }
-        }
+        case SDL_KEYUP:
+            HandleKey(e);
+            return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            HandleController(e);
+            return;
         case SDL_SENSORUPDATE:
             return;
         case SDL_QUIT:
@@ -246,12 +307,133 @@ void Input::HandleEvent(const SDL_Event& e) {
                 // The key-up events go to whichever window has focus now: without this the
                 // tilt would stay stuck.
                 keyLeft_ = keyRight_ = keyUp_ = keyDown_ = false;
+                ReleaseAll(Keyboard);
             }
             break;
         default:
             break;
     }
     if (windowHandler_) windowHandler_(e);
+}
+
+void Input::HandleKey(const SDL_Event& e) {
+    const bool pressed = e.type == SDL_KEYDOWN;
+    // Auto-repeat downs change nothing held; they would fire or swipe again.
+    if (pressed && e.key.repeat != 0) return;
+    const Uint16 mod = e.key.keysym.mod;
+    const int code = static_cast<int>(e.key.keysym.scancode);
+    switch (e.key.keysym.scancode) {
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:
+            if (pressed) back_ = true;
+            return;
+        case SDL_SCANCODE_LEFT:
+            keyLeft_ = pressed;
+            KeyAction(code, InputAction::AimLeft, pressed);
+            return;
+        case SDL_SCANCODE_RIGHT:
+            keyRight_ = pressed;
+            KeyAction(code, InputAction::AimRight, pressed);
+            return;
+        case SDL_SCANCODE_UP:
+            keyUp_ = pressed;
+            KeyAction(code, InputAction::Fire, pressed);
+            return;
+        case SDL_SCANCODE_DOWN:
+            keyDown_ = pressed;
+            KeyAction(code, InputAction::SwipeNext, pressed);
+            return;
+        case SDL_SCANCODE_SPACE:
+            KeyAction(code, InputAction::Fire, pressed);
+            return;
+        case SDL_SCANCODE_TAB:
+            // Whichever way the press went, its release lets go of it: Shift may be up first.
+            KeyAction(code, (mod & KMOD_SHIFT) ? InputAction::SwipeBack : InputAction::SwipeNext,
+                      pressed);
+            return;
+        case SDL_SCANCODE_P:
+            KeyAction(code, InputAction::Pause, pressed);
+            return;
+        case SDL_SCANCODE_F11:
+            KeyAction(code, InputAction::Fullscreen, pressed);
+            return;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (!pressed || (mod & KMOD_ALT)) KeyAction(code, InputAction::Fullscreen, pressed);
+            return;
+        default:
+            // Some Android devices report the back button by key code only.
+            if (pressed && e.key.keysym.sym == SDLK_AC_BACK) back_ = true;
+            return;
+    }
+}
+
+void Input::HandleController(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (!controllerSubsystem_) return;
+            SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+            if (!c) {
+                Debug::LogWarningf("input: cannot open game controller %d: %s", e.cdevice.which,
+                                   SDL_GetError());
+                return;
+            }
+            if (std::find(controllers_.begin(), controllers_.end(), c) != controllers_.end()) {
+                SDL_GameControllerClose(c);  // already ours: the open above only counted up
+                return;
+            }
+            const char* name = SDL_GameControllerName(c);
+            Debug::Logf("input: game controller \"%s\" plays", name ? name : "?");
+            controllers_.push_back(c);
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            SDL_GameController* c = SDL_GameControllerFromInstanceID(e.cdevice.which);
+            auto it = std::find(controllers_.begin(), controllers_.end(), c);
+            if (c && it != controllers_.end()) {
+                SDL_GameControllerClose(c);
+                controllers_.erase(it);
+            }
+            // What the controller held must not stay held.
+            ReleaseAll(Controller);
+            stickX_ = 0;
+            return;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX_ = StickValue(e.caxis.value);
+            return;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool pressed = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    SetAction(InputAction::Fire, Controller, pressed);
+                    return;
+                case SDL_CONTROLLER_BUTTON_B:
+                    if (pressed) back_ = true;
+                    return;
+                case SDL_CONTROLLER_BUTTON_START:
+                    SetAction(InputAction::Pause, Controller, pressed);
+                    return;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    SetAction(InputAction::AimLeft, Controller, pressed);
+                    return;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    SetAction(InputAction::AimRight, Controller, pressed);
+                    return;
+                case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+                    SetAction(InputAction::SwipeNext, Controller, pressed);
+                    return;
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                    SetAction(InputAction::SwipeBack, Controller, pressed);
+                    return;
+                default:
+                    return;
+            }
+        }
+        default:
+            return;
+    }
 }
 
 void Input::ApplyScripted(const InputEvent& e) {
@@ -278,6 +460,18 @@ void Input::ApplyScripted(const InputEvent& e) {
             return;
         case InputEventKind::ClearTilt:
             tiltOverridden_ = false;
+            return;
+        case InputEventKind::ActionDown:
+        case InputEventKind::ActionUp:
+            if (Index(e.action) >= static_cast<std::size_t>(kInputActionCount)) break;
+            SetAction(e.action, Scripted, e.kind == InputEventKind::ActionDown);
+            return;
+        case InputEventKind::SetAimStick:
+            if (!std::isfinite(e.x)) {
+                Debug::LogWarning("input: scripted stick with a non-finite value ignored");
+                return;
+            }
+            scriptStickX_ = std::clamp(e.x, -1.0f, 1.0f);
             return;
     }
     Debug::LogWarningf("input: scripted event of unknown kind %d ignored",

@@ -1,5 +1,6 @@
 // Player input for one frame: the primary pointer (mouse left button or the first finger),
-// the back key, and device tilt, plus scripted input for tests and the headless runner.
+// the back key, device tilt, and the game's actions from the keyboard and game controllers,
+// plus scripted input for tests and the headless runner.
 //
 // The frame loop owns one Input and calls BeginFrame() first thing every frame; game code
 // reads the static accessors, which answer "nothing pressed, device upright" when no Input
@@ -9,12 +10,14 @@
 
 #include "engine/base/math.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 union SDL_Event;
 struct _SDL_Sensor;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -29,7 +32,23 @@ enum class InputEventKind {
     Back,         // the back key this frame
     SetTilt,      // fixes Acceleration() to (x, y, z) until the next SetTilt or ClearTilt
     ClearTilt,    // gives tilt back to the sensor or the arrow keys
+    ActionDown,   // `action` goes down (as a key or button would)
+    ActionUp,     // `action` goes up
+    SetAimStick,  // the stick's sideways position, x in -1..1 (0: centred)
 };
+
+// What the keyboard and a game controller mean to the game besides the pointer. Several keys
+// or buttons may give one action; it is held while any of them is.
+enum class InputAction : std::uint8_t {
+    AimLeft,     // Left arrow, the d-pad's left: turn the aim while held
+    AimRight,    // Right arrow, the d-pad's right
+    Fire,        // Space, Up arrow, the controller's A
+    SwipeNext,   // Down arrow, Tab, the right shoulder button: the next ball of the row
+    SwipeBack,   // Shift+Tab, the left shoulder button: the row the other way
+    Pause,       // P, the controller's Start
+    Fullscreen,  // F11, Alt+Enter
+};
+inline constexpr int kInputActionCount = 7;
 
 // One scripted input. Pointer positions are game screen pixels, bottom-left origin.
 struct InputEvent {
@@ -41,6 +60,7 @@ struct InputEvent {
     float x = 0;
     float y = 0;
     float z = 0;  // SetTilt only
+    InputAction action = InputAction::Fire;  // ActionDown and ActionUp only
 };
 
 // A point of a script written in TOP-left pixels of a screen `screenHeight` tall (what the
@@ -57,7 +77,8 @@ class Input {
 
     // Opens the device's accelerometer when it has one (phones); desktops tilt with the arrow
     // keys. `openSensor` false skips the sensor (tests, the headless runner).
-    explicit Input(bool openSensor = true);
+    // Game controllers are opened as they connect unless `openControllers` is false.
+    explicit Input(bool openSensor = true, bool openControllers = true);
     ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -91,6 +112,13 @@ class Input {
     // upright, (0, 0, -1) lying face up. On a desktop the arrow keys tilt it: left/right move
     // x toward -1/+1, up/down move y toward 0/-2, easing back when released; z stays 0.
     static Vec3 Acceleration();
+    // `action` went down during this frame (a key's auto-repeat does not count).
+    static bool ActionPressed(InputAction action);
+    // `action` is held now by some key, button or script.
+    static bool ActionHeld(InputAction action);
+    // Which way and how hard to turn the aim, -1 (left) .. 1 (right): the aim keys held, and a
+    // controller's left stick beyond its dead zone.
+    static float AimTurn();
 
     // ---- for the frame loop
 
@@ -125,9 +153,14 @@ class Input {
     bool WindowResized() const { return resized_; }
     // An accelerometer was found and is read for tilt.
     bool HasTiltSensor() const { return sensor_ != nullptr; }
+    // Game controllers open now.
+    int OpenControllers() const { return static_cast<int>(controllers_.size()); }
 
   private:
     enum class Owner { None, Mouse, Finger, Script };
+    // Who holds an action: bits of a mask, so that releasing one key does not release an
+    // action another key still holds.
+    enum Source : std::uint8_t { Keyboard = 1, Controller = 2, Scripted = 4 };
     struct Pending {
         std::int64_t frame;
         InputEvent event;
@@ -141,6 +174,12 @@ class Input {
     Vec2 FingerPoint(const SDL_Event& e) const;
     void Press(Owner owner, std::int64_t finger, Vec2 at);
     void Release(Owner owner, std::int64_t finger);
+    void SetAction(InputAction action, Source source, bool down);
+    // A key down gives `action`; a key up lets go of whatever that key gave.
+    void KeyAction(int scancode, InputAction action, bool down);
+    void ReleaseAll(Source source);
+    void HandleKey(const SDL_Event& e);
+    void HandleController(const SDL_Event& e);
 
     static Input* current_;
 
@@ -172,6 +211,19 @@ class Input {
     bool keyLeft_ = false, keyRight_ = false, keyUp_ = false, keyDown_ = false;
     Vec2 keyTilt_;  // x, and the offset of y from -1
     Vec3 acceleration_{0, -1, 0};
+
+    // Actions.
+    std::array<std::uint8_t, kInputActionCount> actionHeld_{};
+    std::array<bool, kInputActionCount> actionPressed_{};
+    struct HeldKey {
+        int scancode;
+        InputAction action;
+    };
+    std::vector<HeldKey> heldKeys_;
+    float stickX_ = 0;        // a controller's left stick, dead zone removed
+    float scriptStickX_ = 0;  // SetAimStick
+    bool controllerSubsystem_ = false;
+    std::vector<_SDL_GameController*> controllers_;
 };
 
 }  // namespace engine

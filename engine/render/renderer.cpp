@@ -289,6 +289,8 @@ bool Renderer::Impl::CreateWindowed() {
     }
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    // The desktop's own resolution: no mode switch, and the game area stays at real pixels.
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string& title =
         config.title.empty() ? Application::Identity().name : config.title;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -520,6 +522,24 @@ Vec2 Renderer::WindowToScreen(int x, int y) const {
 
 void Renderer::OnWindowResized() {
     impl_->RefreshOutputSize();
+}
+
+bool Renderer::SetFullscreen(bool on) {
+    if (!impl_->window) return !on;
+    if (Fullscreen() == on) return true;
+    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Debug::LogWarningf("Renderer: cannot %s full screen: %s", on ? "go" : "leave",
+                           SDL_GetError());
+        return false;
+    }
+    impl_->RefreshOutputSize();
+    Invalidate();
+    return Fullscreen() == on;
+}
+
+bool Renderer::Fullscreen() const {
+    return impl_->window &&
+           (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void Renderer::SetVSync(bool on) {

@@ -46,6 +46,9 @@ struct RendererConfig {
     // Empty takes the program's name (Application::Identity()).
     std::string title{};
     bool resizable = true;
+    // The window covers the whole screen (the desktop's resolution, the game area letterboxed
+    // in it) from the start.
+    bool fullscreen = false;
     bool vsync = true;
     RendererChoice choice = RendererChoice::Auto;
 };
@@ -156,6 +159,11 @@ class Renderer {
     Vec2 WindowToScreen(int x, int y) const;
     // Re-reads the window's pixel size; also done at the start of every Draw.
     void OnWindowResized();
+    // Puts the window over the whole screen at the desktop's resolution, or back to the
+    // window it was. Returns whether the window is now as asked; headless there is no window
+    // and nothing changes (false for `on`).
+    bool SetFullscreen(bool on);
+    bool Fullscreen() const;
 
     void SetVSync(bool on);
     bool VSync() const;

@@ -75,12 +75,20 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     rc.title = config_.title;
     rc.vsync = config_.vsync;
     rc.choice = config_.renderer;
+    // Anything but a stored 1 (a damaged value included) is the window.
+    const int storedFullscreen = prefs_->GetInt(kFullscreenKey, 0);
+    if (storedFullscreen != 0 && storedFullscreen != 1) {
+        Debug::LogWarningf("engine: stored full-screen value %d is neither 0 nor 1; a window",
+                           storedFullscreen);
+    }
+    fullscreenWanted_ = storedFullscreen == 1;
+    rc.fullscreen = fullscreenWanted_;
     renderer_ = std::make_unique<Renderer>(rc);
     if (!config_.headless) {
         windowProblem_ = !noDisplay.empty() ? noDisplay : renderer_->WindowProblem();
     }
 
-    input_ = std::make_unique<Input>(config_.tiltSensor);
+    input_ = std::make_unique<Input>(config_.tiltSensor, config_.gameControllers);
     input_->SetScreenMapper([this](float x, float y) {
         return renderer_->WindowToScreen(static_cast<int>(x), static_cast<int>(y));
     });
@@ -154,6 +162,7 @@ void Engine::RunFrame() {
     t.BeginFrame(dt);
     input_->BeginFrame(static_cast<float>(dt));
     if (input_->QuitRequested()) quit_ = true;
+    if (Input::ActionPressed(InputAction::Fullscreen)) SetFullscreenWanted(!fullscreenWanted_);
     StepPhysics();
     scene_->RunStartsAndUpdates();
     scene_->ResumeRoutines();
@@ -168,6 +177,14 @@ void Engine::RunFrame() {
 }
 
 void Engine::Draw() { renderer_->Draw(*scene_); }
+
+void Engine::SetFullscreenWanted(bool on) {
+    fullscreenWanted_ = on;
+    prefs_->SetInt(kFullscreenKey, on ? 1 : 0);
+    if (!renderer_->Headless() && !renderer_->SetFullscreen(on)) {
+        Debug::LogWarningf("engine: the window stays %s", on ? "a window" : "full screen");
+    }
+}
 
 bool Engine::QuitRequested() const {
     return quit_ || Application::QuitRequested() || QuitSignal() != 0;

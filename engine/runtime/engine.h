@@ -48,6 +48,9 @@ struct EngineConfig {
     bool drawEveryFrame = true;
     AudioOutput audio = AudioOutput::Device;
     bool tiltSensor = true;
+    // Game controllers play (off in the runner and tests: a pad on the machine must not
+    // change a scripted run).
+    bool gameControllers = true;
 };
 
 // Where a frame's time went, in seconds of real time.
@@ -89,6 +92,15 @@ public:
     bool QuitRequested() const;
     const FrameStats& LastFrame() const { return stats_; }
 
+    // The preference that remembers whether the player wants the window over the whole screen.
+    static constexpr const char* kFullscreenKey = "Fullscreen";
+    // Whether the player wants the game over the whole screen: read from the preferences when
+    // the engine starts (the window opens that way), switched by the full-screen action (F11,
+    // Alt+Enter) and remembered at once. Headless there is no window to change; the wish is
+    // still kept.
+    bool FullscreenWanted() const { return fullscreenWanted_; }
+    void SetFullscreenWanted(bool on);
+
 private:
     void StepPhysics();
 
@@ -104,6 +116,7 @@ private:
     bool quit_ = false;
     std::string windowProblem_;
     FrameStats stats_;
+    bool fullscreenWanted_ = false;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class PlatformScreensTest : public ::testing::Test {
         c.memoryPreferences = true;
         c.audio = AudioOutput::Silent;
         c.tiltSensor = false;
+        c.gameControllers = false;
         return c;
     }
 

@@ -22,6 +22,7 @@ inline engine::EngineConfig HeadlessEngine(std::uint64_t seed, int width = 540, 
     c.memoryPreferences = true;
     c.audio = engine::AudioOutput::Silent;
     c.tiltSensor = false;
+    c.gameControllers = false;
     c.drawEveryFrame = false;
     return c;
 }

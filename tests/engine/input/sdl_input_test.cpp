@@ -285,3 +285,217 @@ TEST_F(SdlInput, ScriptedAndRealInputMix) {
 }
 
 }  // namespace
+
+// ---- the game's actions from keys and controllers
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    SDL_Scancode code;
+    Uint16 mod;
+    std::vector<InputAction> gives;  // empty: no action at all
+};
+
+std::vector<InputAction> HeldActions() {
+    std::vector<InputAction> held;
+    for (int i = 0; i < kInputActionCount; ++i) {
+        if (Input::ActionHeld(static_cast<InputAction>(i))) held.push_back(static_cast<InputAction>(i));
+    }
+    return held;
+}
+
+std::vector<InputAction> PressedActions() {
+    std::vector<InputAction> pressed;
+    for (int i = 0; i < kInputActionCount; ++i) {
+        if (Input::ActionPressed(static_cast<InputAction>(i))) {
+            pressed.push_back(static_cast<InputAction>(i));
+        }
+    }
+    return pressed;
+}
+
+void KeyWithMod(bool down, SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+}  // namespace
+
+TEST_F(SdlInput, KeysGiveTheirActionsOncePerPressAndHoldThemUntilReleased) {
+    const std::vector<KeyCase> cases = {
+        {"left", SDL_SCANCODE_LEFT, KMOD_NONE, {InputAction::AimLeft}},
+        {"right", SDL_SCANCODE_RIGHT, KMOD_NONE, {InputAction::AimRight}},
+        {"space", SDL_SCANCODE_SPACE, KMOD_NONE, {InputAction::Fire}},
+        {"up", SDL_SCANCODE_UP, KMOD_NONE, {InputAction::Fire}},
+        {"down", SDL_SCANCODE_DOWN, KMOD_NONE, {InputAction::SwipeNext}},
+        {"tab", SDL_SCANCODE_TAB, KMOD_NONE, {InputAction::SwipeNext}},
+        {"shift+tab", SDL_SCANCODE_TAB, KMOD_LSHIFT, {InputAction::SwipeBack}},
+        {"p", SDL_SCANCODE_P, KMOD_NONE, {InputAction::Pause}},
+        {"f11", SDL_SCANCODE_F11, KMOD_NONE, {InputAction::Fullscreen}},
+        {"alt+enter", SDL_SCANCODE_RETURN, KMOD_LALT, {InputAction::Fullscreen}},
+        {"alt+keypad enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, {InputAction::Fullscreen}},
+        {"enter alone", SDL_SCANCODE_RETURN, KMOD_NONE, {}},
+        {"a letter", SDL_SCANCODE_A, KMOD_NONE, {}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWithMod(true, c.code, c.mod);
+        Frames(1);
+        EXPECT_EQ(PressedActions(), c.gives);
+        EXPECT_EQ(HeldActions(), c.gives);
+        KeyWithMod(true, c.code, c.mod, 1);  // auto-repeat while held
+        Frames(1);
+        EXPECT_TRUE(PressedActions().empty()) << "a repeat is not a new press";
+        EXPECT_EQ(HeldActions(), c.gives);
+        KeyWithMod(false, c.code, KMOD_NONE);  // modifiers may be let go first
+        Frames(1);
+        EXPECT_TRUE(HeldActions().empty());
+        EXPECT_TRUE(PressedActions().empty());
+    }
+    EXPECT_FALSE(Input::BackPressed()) << "none of them is the back key";
+}
+
+TEST_F(SdlInput, AnActionStaysHeldWhileAnyOfItsKeysIsAndFocusLossLetsGo) {
+    Key(true, SDL_SCANCODE_SPACE);
+    Key(true, SDL_SCANCODE_UP);
+    Frames(1);
+    EXPECT_TRUE(Input::ActionPressed(InputAction::Fire));
+    Key(false, SDL_SCANCODE_SPACE);
+    Frames(1);
+    EXPECT_TRUE(Input::ActionHeld(InputAction::Fire)) << "Up still holds it";
+    Key(true, SDL_SCANCODE_SPACE);
+    Frames(1);
+    EXPECT_FALSE(Input::ActionPressed(InputAction::Fire)) << "it never went up";
+
+    Key(true, SDL_SCANCODE_LEFT);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), -1.0f);
+    Key(true, SDL_SCANCODE_RIGHT);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 0.0f) << "both ways at once cancel";
+
+    // The releases go to whichever window has focus now.
+    WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Frames(1);
+    EXPECT_TRUE(HeldActions().empty());
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 0.0f);
+}
+
+TEST_F(SdlInput, ScriptedActionsAndStickMixWithKeys) {
+    input_->Inject({.kind = InputEventKind::ActionDown, .action = InputAction::SwipeBack});
+    Frames(1);
+    EXPECT_TRUE(Input::ActionPressed(InputAction::SwipeBack));
+    input_->Inject({.kind = InputEventKind::ActionUp, .action = InputAction::SwipeBack});
+    Frames(1);
+    EXPECT_FALSE(Input::ActionHeld(InputAction::SwipeBack));
+
+    input_->Inject({.kind = InputEventKind::SetAimStick, .x = 0.4f});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 0.4f);
+    Key(true, SDL_SCANCODE_RIGHT);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 1.0f) << "never past full turn";
+    input_->Inject({.kind = InputEventKind::SetAimStick, .x = NAN});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 1.0f) << "a broken value changes nothing";
+}
+
+namespace {
+
+// A virtual game controller, as SDL sees a plugged-in pad.
+struct VirtualPad {
+    int index = -1;
+    SDL_Joystick* joystick = nullptr;
+
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0) joystick = SDL_JoystickOpen(index);
+    }
+    ~VirtualPad() { Detach(); }
+    void Button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+        SDL_JoystickUpdate();
+    }
+    void Axis(SDL_GameControllerAxis a, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(joystick, a, value);
+        SDL_JoystickUpdate();
+    }
+    void Detach() {
+        if (joystick) SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickIsVirtual(i)) {
+                SDL_JoystickDetachVirtual(i);
+                break;
+            }
+        }
+        index = -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(SdlInput, AGameControllerAimsFiresSwipesPausesAndGoesBack) {
+    VirtualPad pad;
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+    Frames(1);
+    ASSERT_EQ(input_->OpenControllers(), 1) << "a pad plugged in is opened";
+
+    const struct {
+        SDL_GameControllerButton button;
+        std::vector<InputAction> gives;
+    } buttons[] = {
+        {SDL_CONTROLLER_BUTTON_A, {InputAction::Fire}},
+        {SDL_CONTROLLER_BUTTON_START, {InputAction::Pause}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {InputAction::SwipeBack}},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {InputAction::SwipeNext}},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {InputAction::AimLeft}},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {InputAction::AimRight}},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(static_cast<int>(b.button));
+        pad.Button(b.button, true);
+        Frames(1);
+        EXPECT_EQ(PressedActions(), b.gives);
+        pad.Button(b.button, false);
+        Frames(1);
+        EXPECT_TRUE(HeldActions().empty());
+    }
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    Frames(1);
+    EXPECT_TRUE(Input::BackPressed()) << "B is the back button";
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+
+    // The stick: a resting stick's small lean is nothing; past it the turn grows to full.
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 5000);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 0.0f);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    Frames(1);
+    EXPECT_FLOAT_EQ(Input::AimTurn(), -1.0f);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    Frames(1);
+    EXPECT_GT(Input::AimTurn(), 0.3f);
+    EXPECT_LT(Input::AimTurn(), 0.7f);
+
+    // Pulled out while held: nothing stays held, the stick is centred.
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    Frames(1);
+    pad.Detach();
+    Frames(1);
+    EXPECT_EQ(input_->OpenControllers(), 0);
+    EXPECT_FALSE(Input::ActionHeld(InputAction::Fire));
+    EXPECT_FLOAT_EQ(Input::AimTurn(), 0.0f);
+}

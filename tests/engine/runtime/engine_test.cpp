@@ -17,6 +17,7 @@
 #include "engine/base/random.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
+#include "engine/prefs/preferences.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -35,6 +36,7 @@ EngineConfig Headless() {
     c.memoryPreferences = true;
     c.audio = AudioOutput::Silent;
     c.tiltSensor = false;
+    c.gameControllers = false;
     return c;
 }
 
@@ -233,5 +235,53 @@ TEST(EngineFolders, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(home + "/" + name)) << name;
     for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(home + "/" + name)) << name;
     EXPECT_TRUE(std::filesystem::is_directory(home + "/folder.tmp-qwerty"));
+    std::filesystem::remove_all(home);
+}
+
+// F11 and Alt+Enter switch the whole screen on and off; the wish is kept in the preferences,
+// so the next start opens the way the player left it. Only a stored 1 means the whole screen.
+TEST(EngineWindow, FullScreenSwitchesByItsActionAndIsRememberedForTheNextStart) {
+    char pattern[] = "/tmp/tundrix-engine-full-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    EngineConfig c = Headless();
+    c.memoryPreferences = false;
+    c.persistentDataPath = home;
+    auto press = [](Engine& engine) {
+        engine.GetInput().Inject({.kind = InputEventKind::ActionDown, .action = InputAction::Fullscreen});
+        engine.RunFrame();
+        engine.GetInput().Inject({.kind = InputEventKind::ActionUp, .action = InputAction::Fullscreen});
+        engine.RunFrame();
+    };
+    {
+        Engine engine(c);
+        EXPECT_FALSE(engine.FullscreenWanted()) << "a first start is a window";
+        press(engine);
+        EXPECT_TRUE(engine.FullscreenWanted());
+        engine.RunFrame();
+        EXPECT_TRUE(engine.FullscreenWanted()) << "holding or leaving the key changes nothing";
+    }
+    {
+        Engine engine(c);
+        EXPECT_TRUE(engine.FullscreenWanted()) << "remembered";
+        press(engine);
+        EXPECT_FALSE(engine.FullscreenWanted());
+    }
+    {
+        Engine engine(c);
+        EXPECT_FALSE(engine.FullscreenWanted()) << "and back";
+    }
+    for (const char* stored : {"7", "-1", "yes"}) {
+        {
+            Engine engine(c);
+            if (std::string(stored) == "yes") {
+                engine.Prefs().SetString(Engine::kFullscreenKey, stored);
+            } else {
+                engine.Prefs().SetInt(Engine::kFullscreenKey, std::atoi(stored));
+            }
+        }
+        Engine engine(c);
+        EXPECT_FALSE(engine.FullscreenWanted()) << "stored " << stored;
+    }
     std::filesystem::remove_all(home);
 }

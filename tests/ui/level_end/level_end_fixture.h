@@ -78,6 +78,7 @@ class LevelEndWorld : public ::testing::Test, public testing_support::EngineDriv
         c.memoryPreferences = true;
         c.audio = engine::AudioOutput::Silent;
         c.tiltSensor = false;
+        c.gameControllers = false;
         c.drawEveryFrame = false;
         c.persistentDataPath = home_;
         c.dataPath = home_ + "/data";

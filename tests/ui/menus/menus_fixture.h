@@ -92,6 +92,7 @@ class MenusTest : public ::testing::Test {
         c.memoryPreferences = !launch.keepPreferences;
         c.audio = engine::AudioOutput::Silent;
         c.tiltSensor = false;
+        c.gameControllers = false;
         c.drawEveryFrame = false;
         c.persistentDataPath = home.Path();
         // The installed data (the campaign's level files), whatever folder an earlier test of

@@ -189,3 +189,37 @@ TEST_F(PauseTest, TheNextLevelButtonIsForTryingTheCampaignOut) {
 
 }  // namespace
 }  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+// The pause key (P, a controller's Start) opens the dialog during play and closes it again;
+// while another dialog holds the screen it does nothing.
+TEST_F(PauseTest, ThePauseKeyOpensAndClosesTheDialogButNotOverAnotherDialog) {
+    auto pauseKey = [this] {
+        engine_->GetInput().Inject({.kind = engine::InputEventKind::ActionDown,
+                                    .action = engine::InputAction::Pause});
+        Frame();
+        engine_->GetInput().Inject({.kind = engine::InputEventKind::ActionUp,
+                                    .action = engine::InputAction::Pause});
+        Frame();
+    };
+    Frames(5);
+    pauseKey();
+    EXPECT_TRUE(pause->Active());
+    EXPECT_FALSE(Balls::Active);
+    ASSERT_TRUE(Until([this] { return !pause->InProcess; }, 60));
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    pauseKey();
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "the same key resumes";
+    ASSERT_TRUE(Until([this] { return !pause->Active(); }, 60));
+    EXPECT_TRUE(Balls::Active);
+
+    ui()->Settings->Show();
+    ASSERT_TRUE(Until([this] { return !ui()->Settings->InProcess; }, 60));
+    pauseKey();
+    EXPECT_FALSE(pause->Active()) << "not over the settings";
+}
+
+}  // namespace
+}  // namespace menus_test

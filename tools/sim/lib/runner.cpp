@@ -222,6 +222,7 @@ engine::EngineConfig RunConfig(const Options& options, const std::string& home) 
     config.seed = options.seed;
     config.drawEveryFrame = false;
     config.tiltSensor = false;
+    config.gameControllers = false;
     // Headless runs are for checking and measuring: no sound device, so runs repeat exactly.
     config.audio = engine::AudioOutput::Silent;
     if (!options.dataDir.empty()) config.dataPath = options.dataDir;
