@@ -96,6 +96,14 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
 
     // ---- instance fields, in declared order ("scene" = set by the scene, never by code)
     std::vector<BallType> endlessModeTypes;        // scene
+    // How often each entry of endlessModeTypes comes relative to the others (scene; missing
+    // entries weigh 1), and the share of special balls: EndlessSpecialChance in the first
+    // field, growing by EndlessSpecialChancePerRow with every row the camera has climbed, up
+    // to EndlessSpecialChanceMax.
+    std::vector<float> endlessModeWeights;                // scene
+    float EndlessSpecialChance = 0.08f;                   // scene
+    float EndlessSpecialChancePerRow = 0;                 // scene
+    float EndlessSpecialChanceMax = 0.08f;                // scene
     engine::Ref<Tundrix_Engine::Walls> Walls;      // scene
     engine::Ref<engine::SceneObject> TopWall;      // scene
     int EndlessModeCols = 9, EndlessModeRows = 5;  // scene
@@ -203,6 +211,8 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     void LoadNextRandomLevel();
     std::shared_ptr<Level> GetRandomLevelProfile(int maxLevel);
     BallType GetRandomEndlessBallType() const;
+    // The share of special balls at `rowNum` rows climbed.
+    float EndlessSpecialChanceAt(int rowNum) const;
     BallColor GetNoRepeatedColor(int col, int row, const std::vector<BallColor>& colors);
     int CalcMoves(std::vector<engine::Ref<Ball>> ballsForCheck);
     void CreateBrokenWall(engine::Vec2 pos);

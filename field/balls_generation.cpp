@@ -301,12 +301,32 @@ void Balls::CreateNewLine() {
     Journal::Record("new_line", n, odd ? 1 : 0);
 }
 
+float Balls::EndlessSpecialChanceAt(int rowNum) const {
+    const float grown = EndlessSpecialChance + EndlessSpecialChancePerRow * static_cast<float>(
+                                                   std::max(0, rowNum));
+    return engine::Clamp(grown, 0.0f, std::max(EndlessSpecialChance, EndlessSpecialChanceMax));
+}
+
 BallType Balls::GetRandomEndlessBallType() const {
-    if (!endlessModeTypes.empty() && engine::Random::Value() > 0.92f) {
+    if (endlessModeTypes.empty()) return BallType::Simple;
+    const CameraController* cam = CameraController::i();
+    const float chance = EndlessSpecialChanceAt(cam ? cam->CurrRowNum() : 0);
+    if (engine::Random::Value() <= 1.0f - chance) return BallType::Simple;
+    if (endlessModeWeights.empty()) {
         return endlessModeTypes[static_cast<std::size_t>(
             engine::Random::Range(0, static_cast<int>(endlessModeTypes.size())))];
     }
-    return BallType::Simple;
+    float total = 0;
+    for (std::size_t k = 0; k < endlessModeTypes.size(); ++k) {
+        total += k < endlessModeWeights.size() ? std::max(0.0f, endlessModeWeights[k]) : 1.0f;
+    }
+    if (total <= 0) return BallType::Simple;
+    float pick = engine::Random::Range(0.0f, total);
+    for (std::size_t k = 0; k < endlessModeTypes.size(); ++k) {
+        pick -= k < endlessModeWeights.size() ? std::max(0.0f, endlessModeWeights[k]) : 1.0f;
+        if (pick <= 0) return endlessModeTypes[k];
+    }
+    return endlessModeTypes.back();
 }
 
 // ---------------------------------------------------------------- Adventure levels

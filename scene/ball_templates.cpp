@@ -6,13 +6,17 @@
 #include "art/effect_looks.h"
 #include "art/names.h"
 #include "balls/anchors.h"
+#include "balls/bombs.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
+#include "balls/lightning_balls.h"
 #include "balls/links.h"
 #include "balls/magnets.h"
 #include "balls/paint.h"
+#include "balls/rockets.h"
 #include "core/ball_kinds.h"
 #include "core/draw_order.h"
+#include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -208,6 +212,63 @@ void SetBreakerTemplates(Balls& balls, const art::Catalog& art) {
     balls.BubbleBallTemplate = BallTemplate<BubbleBall>("BubbleBall", BallType::Bubble, art);
 }
 
+// A bomb's fuse: the spark that runs down it (inactive until lit), the point it runs to, and
+// the fuse's hiss on the bomb's own object.
+template <class Values>
+KindSetup<BombBall> Fuse(const art::Catalog& art) {
+    const Values v;
+    engine::SpritePtr spark = art.SharedSprite(sprite::kBombSpark);
+    std::shared_ptr<engine::AudioClip> hiss = art.Clip(art::clip::kBombFuse);
+    return [v, spark, hiss](engine::SceneObject& o, BombBall& bomb) {
+        bomb.Radius = v.radius;
+        bomb.ExplosionForce = v.explosionForce;
+        engine::SceneObject& sparks = o.GetScene().CreateObject("Sparks", &o.GetTransform());
+        sparks.GetTransform().SetLocalPosition({v.sparksFrom.x, v.sparksFrom.y, -0.01f});
+        auto& r = sparks.AddComponent<engine::SpriteRenderer>();
+        r.SetSprite(spark);
+        r.SetSize({v.sparkSize, v.sparkSize});
+        r.SetSortingOrder(2);
+        sparks.SetActive(false);
+        engine::SceneObject& end = o.GetScene().CreateObject("SparksTarget", &o.GetTransform());
+        end.GetTransform().SetLocalPosition({v.sparksTo.x, v.sparksTo.y, -0.01f});
+        bomb.Sparks = sparks;
+        bomb.SparksTarget = end;
+        auto& fuse = o.AddComponent<engine::AudioSource>();
+        fuse.SetClip(hiss);
+        fuse.SetVolume(0.6f);
+    };
+}
+
+void SetBlastTemplates(Balls& balls, const art::Catalog& art) {
+    balls.BombBallTemplate =
+        BallTemplate<BombBall>("BombBall", BallType::Bomb, art, Fuse<scene_values::Bomb>(art));
+    // The detonator is a bomb with a bigger charge: lit by its first contact like any bomb,
+    // it has no rule of its own, only a wider blast.
+    balls.DetonatorBallTemplate = BallTemplate<BombBall>(
+        "DetonatorBall", BallType::Detonator, art, Fuse<scene_values::Detonator>(art));
+    balls.BombColoredBallTemplate = BallTemplate<BombColored>(
+        "BombColored", BallType::BombColored, art, [](engine::SceneObject&, BombColored& b) {
+            const scene_values::BombColored v;
+            b.Radius = v.radius;
+            b.ExplosionForce = v.explosionForce;
+        });
+    engine::SpritePtr glow = art.SharedSprite(sprite::kBallLightningGlow);
+    balls.LightningBallTemplate = BallTemplate<LightningBall>(
+        "LightningBall", BallType::Lightning, art,
+        [glow](engine::SceneObject& o, LightningBall& b) {
+            const scene_values::Lightning v;
+            engine::SceneObject& halo = o.GetScene().CreateObject("Shadow", &o.GetTransform());
+            halo.GetTransform().SetLocalPosition({0, 0, 0.01f});
+            auto& r = halo.AddComponent<engine::SpriteRenderer>();
+            r.SetSprite(glow);
+            r.SetSize({v.glowSize, v.glowSize});
+            r.SetSortingOrder(-1);
+            b.ShadowRenderer = r;
+        });
+    balls.LightningColoredBallTemplate = BallTemplate<LightningColored>(
+        "LightningColored", BallType::LightningColored, art);
+}
+
 }  // namespace
 
 void SetBallTemplates(Balls& balls, const art::Catalog& art) {
@@ -240,6 +301,7 @@ void SetBallTemplates(Balls& balls, const art::Catalog& art) {
         BallTemplate<AntimagnetBall>("AntimagnetBall", BallType::Antimagnet, art);
     balls.AntimagnetFlatBallTemplate =
         BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat", BallType::AntimagnetFlat, art);
+    SetBlastTemplates(balls, art);
     balls.InitDictionary();
 }
 

@@ -11,9 +11,12 @@
 #include "art/effect_looks.h"
 #include "art/names.h"
 #include "balls/anchors.h"
+#include "balls/bombs.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
+#include "balls/lightning_balls.h"
 #include "balls/paint.h"
+#include "balls/rockets.h"
 #include "core/draw_order.h"
 #include "effects/effects.h"
 #include "effects/lightning.h"
@@ -141,6 +144,15 @@ void PaintLayers(engine::SceneObject& o, const art::Catalog&, Effect& effect) {
     }
 }
 
+// The debris that rains a beat after a bomb's bang: a second source on a child.
+void BombDebris(engine::SceneObject& o, const art::Catalog& art, Effect& effect) {
+    engine::SceneObject& debris = o.GetScene().CreateObject("CrashBallSound", &o.GetTransform());
+    auto& s = debris.AddComponent<engine::AudioSource>();
+    s.SetClip(art.Clip(art::clip::kBombDebris));
+    s.SetVolume(0.7f);
+    static_cast<Tundrix_Engine::BombBallEffect&>(effect).crashBallSound = s;
+}
+
 template <class T>
 engine::Template<Effect> FromLook(const char* name, const art::Catalog& art,
                                   Extra extra = nullptr) {
@@ -192,8 +204,8 @@ void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
     fx.AnchorBallEffect = FromLook<AnchorBallEffect>("AnchorBallEffect", art, &Pulse);
     fx.AnchoredBallEffect =
         FromLook<AnchoredBallEffect>("AnchoredBallEffect", art, &FallingAnchor);
-    // Effects of kinds still to come run on the base effect until their own classes exist.
-    fx.BombBallEffect = FromLook<Effect>("BombBallEffect", art);
+    fx.BombBallEffect =
+        FromLook<Tundrix_Engine::BombBallEffect>("BombBallEffect", art, &BombDebris);
     fx.BrushBallEffect =
         FromLook<Tundrix_Engine::BrushBallEffect>("BrushBallEffect", art, &PaintLayers);
     fx.BubbleBallEffect = FromLook<Tundrix_Engine::BubbleBallEffect>("BubbleBallEffect", art);
@@ -205,8 +217,8 @@ void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
     fx.ExplodedBallEffect = FromLook<Effect>("ExplodedBallEffect", art);
     fx.HammerBallEffect =
         FromLook<Tundrix_Engine::HammerBallEffect>("HammerBallEffect", art, &BallFragments);
-    fx.LigthningBallEffect = FromLook<ElectricityEffect>("LigthningBallEffect", art);
-    fx.RocketBallEffect = FromLook<Effect>("RocketBallEffect", art);
+    fx.LigthningBallEffect = FromLook<LightningBallEffect>("LigthningBallEffect", art);
+    fx.RocketBallEffect = FromLook<Tundrix_Engine::RocketBallEffect>("RocketBallEffect", art);
     fx.RustBallEffect =
         FromLook<Tundrix_Engine::RustBallEffect>("RustBallEffect", art, &RustFragments);
     fx.FreezeProcessEffect =

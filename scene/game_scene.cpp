@@ -157,10 +157,15 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     gun.KeyAimDegreesPerSecond = v.keyAimDegreesPerSecond;
     gun.KeyAimMaxDegrees = v.keyAimMaxDegrees;
     gun.SlotShotsCount = v.slotShotsCount;
-    // Bonus kinds for a long chain of each colour; the plain ball until the special kinds
-    // take their places.
-    gun.WhiteBonus = gun.BlackBonus = gun.GreenBonus = gun.AquaBonus = gun.RedBonus =
-        gun.BlueBonus = gun.YellowBonus = gun.VioletBonus = BallType::Simple;
+    const scene_values::GunBonus bonus;
+    gun.WhiteBonus = bonus.white;
+    gun.BlackBonus = bonus.black;
+    gun.GreenBonus = bonus.green;
+    gun.AquaBonus = bonus.aqua;
+    gun.RedBonus = bonus.red;
+    gun.BlueBonus = bonus.blue;
+    gun.YellowBonus = bonus.yellow;
+    gun.VioletBonus = bonus.violet;
 
     SceneObject& launcher = scene.CreateObject("Launcher", &o.GetTransform());
     launcher.GetTransform().SetLocalPosition({0, v.shotPosY - 0.1f, 0.3f});
@@ -357,6 +362,13 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     const scene_values::Field fv;
     balls.EndlessModeCols = fv.endlessCols;
     balls.EndlessModeRows = fv.endlessRows;
+    for (const scene_values::EndlessKind& k : fv.endlessKinds) {
+        balls.endlessModeTypes.push_back(k.kind);
+        balls.endlessModeWeights.push_back(k.weight);
+    }
+    balls.EndlessSpecialChance = fv.endlessSpecialChance;
+    balls.EndlessSpecialChancePerRow = fv.endlessSpecialChancePerRow;
+    balls.EndlessSpecialChanceMax = fv.endlessSpecialChanceMax;
     balls.BrokenWallsMaxCount = fv.brokenWallsMaxCount;
     balls.TopWall = *rig.topWall;
     balls.Walls = *rig.walls;

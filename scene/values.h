@@ -139,9 +139,56 @@ struct Decorations {
     float pulseRipple = 0.18f;
 };
 
+// The bombs. A blast of radius 2 bursts the ring of balls around the bomb and the one beyond it
+// (about a dozen in a packed field) and pushes a second ring loose; the detonator, the same
+// charge without a fuse shown, clears a field's worth of width at once.
+struct Bomb {
+    float radius = 2.0f;
+    float explosionForce = 5.0f;
+    // The fuse's spark runs from the fuse's tip to the bomb's shell (local units of a ball one
+    // unit across, drawn at the art's size).
+    engine::Vec2 sparksFrom{0.30f, 0.46f};
+    engine::Vec2 sparksTo{0.13f, 0.30f};
+    float sparkSize = 0.45f;
+};
+struct BombColored {
+    float radius = 2.0f;
+    float explosionForce = 5.0f;
+};
+struct Detonator {
+    float radius = 3.2f;
+    float explosionForce = 8.0f;
+    engine::Vec2 sparksFrom{-0.32f, 0.0f};
+    engine::Vec2 sparksTo{0.32f, 0.0f};
+    float sparkSize = 0.4f;
+};
+// The lightning ball's halo, drawn behind it a little larger than the ball.
+struct Lightning {
+    float glowSize = 1.5f;
+};
+
+// One special kind of Endless mode and how often it comes, relative to the others.
+struct EndlessKind {
+    Tundrix_Engine::BallType kind;
+    float weight;
+};
+
 struct Field {
     int endlessCols = 9;  // Endless lines of 9 and 10 balls
     int endlessRows = 6;
+    // The special kinds of Endless mode. The coloured kinds come most: they play as part of the
+    // field; a plain bomb or lightning ball (which go off at a touch) is a rarer gift.
+    static constexpr EndlessKind endlessKinds[] = {
+        {Tundrix_Engine::BallType::BombColored, 3.0f},
+        {Tundrix_Engine::BallType::LightningColored, 3.0f},
+        {Tundrix_Engine::BallType::Bomb, 1.0f},
+        {Tundrix_Engine::BallType::Lightning, 1.0f},
+    };
+    // The share of special balls: rare in the first field, more as the rows go by, up to a cap
+    // that keeps the field mostly plain balls to match.
+    float endlessSpecialChance = 0.03f;
+    float endlessSpecialChancePerRow = 0.004f;
+    float endlessSpecialChanceMax = 0.12f;
     int brokenWallsMaxCount = 5;
     // The top edge of the ball grid, in the camera rig's frame (the rig moves up with every
     // new Endless line, and TopWall with it).
@@ -165,6 +212,18 @@ struct Gun {
     // at most this far from straight up either way (further only grazes the walls).
     float keyAimDegreesPerSecond = 70.0f;
     float keyAimMaxDegrees = 75.0f;
+};
+
+// The bonus kind a long chain of each colour puts into the gun.
+struct GunBonus {
+    Tundrix_Engine::BallType white = Tundrix_Engine::BallType::Lightning;
+    Tundrix_Engine::BallType black = Tundrix_Engine::BallType::Bomb;
+    Tundrix_Engine::BallType green = Tundrix_Engine::BallType::BombColored;
+    Tundrix_Engine::BallType aqua = Tundrix_Engine::BallType::Lightning;
+    Tundrix_Engine::BallType red = Tundrix_Engine::BallType::Bomb;
+    Tundrix_Engine::BallType blue = Tundrix_Engine::BallType::LightningColored;
+    Tundrix_Engine::BallType yellow = Tundrix_Engine::BallType::BombColored;
+    Tundrix_Engine::BallType violet = Tundrix_Engine::BallType::Lightning;
 };
 
 struct Laser {

@@ -350,6 +350,32 @@ TEST_F(GenerationWorld, EndlessSpecialKindsAreRare) {
     EXPECT_NEAR(count[BallType::Anchor], 200, 60);
 }
 
+// The scene's ramp: few special balls in the first field, more as the camera climbs, never
+// more than the cap; and each kind as often as its weight says.
+TEST_F(GenerationWorld, EndlessSpecialKindsGrowWithTheRowsAndFollowTheirWeights) {
+    field->endlessModeTypes = {BallType::Bomb, BallType::Anchor, BallType::Bubble};
+    field->endlessModeWeights = {3.0f, 1.0f, 0.0f};
+    field->EndlessSpecialChance = 0.03f;
+    field->EndlessSpecialChancePerRow = 0.01f;
+    field->EndlessSpecialChanceMax = 0.2f;
+    EXPECT_FLOAT_EQ(field->EndlessSpecialChanceAt(0), 0.03f);
+    EXPECT_FLOAT_EQ(field->EndlessSpecialChanceAt(10), 0.13f);
+    EXPECT_FLOAT_EQ(field->EndlessSpecialChanceAt(100), 0.2f);
+    EXPECT_FLOAT_EQ(field->EndlessSpecialChanceAt(-5), 0.03f);
+
+    auto draw = [&](int rows) {
+        rig->SetCurrRowNum(rows);
+        std::map<BallType, int> count;
+        for (int k = 0; k < 8000; ++k) ++count[field->GetRandomEndlessBallType()];
+        return count;
+    };
+    std::map<BallType, int> first = draw(0), later = draw(30);
+    EXPECT_NEAR(first[BallType::Simple], 8000 * 0.97, 80);
+    EXPECT_NEAR(later[BallType::Simple], 8000 * 0.80, 150);
+    EXPECT_EQ(later[BallType::Bubble], 0) << "a kind of weight 0 never comes";
+    EXPECT_NEAR(static_cast<double>(later[BallType::Bomb]) / later[BallType::Anchor], 3.0, 0.6);
+}
+
 TEST_F(GenerationWorld, OddLineLivesInThePreferences) {
     engine::Preferences& prefs = engine_->Prefs();
     EXPECT_FALSE(Balls::OddLine());

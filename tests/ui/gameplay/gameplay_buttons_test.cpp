@@ -196,7 +196,9 @@ TEST_F(ButtonsTest, ABonusButtonLoadsItsKindClosesThePanelAndGivesPlayBack) {
     const BallColor color = gun->BallForShot()->BallColor();
     EXPECT_EQ(engine::Canvas::Click(button.Object().Name()), engine::Canvas::ClickResult::Clicked);
     EXPECT_EQ(gun->BallForShotType(), button.Bonus);
-    EXPECT_EQ(gun->BallForShot()->BallColor(), color) << "same colour, new kind";
+    // Same colour, new kind; a colourless kind (the bomb) has none.
+    EXPECT_EQ(gun->BallForShot()->BallColor(),
+              gun->BallForShot()->Colored() ? color : BallColor::None);
     EXPECT_TRUE(Panel().InProcess) << "the panel goes";
     EXPECT_FALSE(Balls::Active);
     Seconds(0.15);
