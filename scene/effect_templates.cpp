@@ -254,6 +254,9 @@ void PrewarmEffects(Effects& fx) {
                           &fx.WallCollisionEffect})
         fx.Prewarm(*t, v.contacts);
     fx.Prewarm(fx.Coin, v.coins);
+    fx.Prewarm(fx.ExplodedBallEffect, v.blasts);
+    fx.Prewarm(fx.BombBallEffect, v.bombs);
+    fx.Prewarm(fx.LigthningBallEffect, v.lightning);
 }
 
 }  // namespace scene

@@ -99,6 +99,11 @@ struct EffectPools {
     int plainBursts = 24;    // SimpleBallEffect, ExplodedBallEffect
     int contacts = 24;       // BallCollisionEffect, JoinEffect, HammerCollisionEffect, walls
     int coins = 16;          // the coins of balls that fall into the collector
+    // A bomb chain reaction across a full field: most balls blown up, a bang a bomb, and a
+    // lightning flash for every ball a bolt strikes.
+    int blasts = 96;         // ExplodedBallEffect (on top of plainBursts)
+    int bombs = 48;          // BombBallEffect
+    int lightning = 32;      // LigthningBallEffect
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:

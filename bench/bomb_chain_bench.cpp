@@ -1,0 +1,178 @@
+// The cost of a bomb chain reaction: frames of game logic and physics on a full Endless field
+// sown with coloured bombs, one of which is set off, against the same field (same seed, same
+// bombs) left alone; the worst frame of the reaction, and the heap allocations a frame makes
+// once the reaction has begun. Drawing is left out: it is measured by render_bench.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "engine/base/log.h"
+#include "engine/runtime/engine.h"
+#include "field/balls.h"
+#include "scene/game_scene.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Tundrix_Engine::Ball;
+using Tundrix_Engine::Balls;
+using Tundrix_Engine::BallType;
+
+constexpr int kRows = 14;           // a full Endless field: as many rows as the screen holds
+constexpr float kBombShare = 0.35f;  // about one ball in three a coloured bomb: the blasts carry across
+constexpr int kFrames = 360;        // six seconds: the reaction and the field's fall
+
+struct Game {
+    std::string home;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<scene::GameScene> scene;
+
+    Game() {
+        engine::Debug::SetQuiet(true);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tundrix-bench-XXXXXX").string();
+        home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
+        engine::EngineConfig c;
+        c.headless = true;
+        c.fixedFrameTime = 1.0 / 60.0;
+        c.seed = 5;
+        c.drawEveryFrame = false;
+        c.audio = engine::AudioOutput::Silent;
+        c.tiltSensor = false;
+        c.persistentDataPath = home;
+        engine = std::make_unique<engine::Engine>(c);
+        scene::SceneOptions o;
+        o.startInPlay = true;
+        o.mode = Tundrix_Engine::GameMode::Endless;
+        o.art.pictures = false;
+        o.art.sounds = false;
+        scene = std::make_unique<scene::GameScene>(*engine, o);
+        Balls* balls = Balls::i();
+        balls->EndlessModeRows = kRows;
+        balls->endlessModeTypes = {BallType::BombColored};
+        balls->endlessModeWeights.clear();
+        balls->EndlessSpecialChance = balls->EndlessSpecialChanceMax = kBombShare;
+        balls->EndlessSpecialChancePerRow = 0;
+        engine->RunFrame();
+        scene->AfterFirstFrame();
+        for (int i = 0; i < 90; ++i) engine->RunFrame();
+    }
+    ~Game() {
+        scene.reset();
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
+    }
+
+    // The coloured bomb nearest the middle of the field's loose part.
+    Ball* MiddleBomb() const {
+        const auto& all = Balls::i()->AllBalls();
+        float top = -1e9f, bottom = 1e9f;
+        for (const auto& r : all) {
+            if (const Ball* b = r.Get()) {
+                top = std::max(top, b->Pos().y);
+                bottom = std::min(bottom, b->Pos().y);
+            }
+        }
+        const engine::Vec2 middle{0, (top + bottom) * 0.5f};
+        Ball* best = nullptr;
+        float bestDist = 1e9f;
+        for (const auto& r : all) {
+            Ball* b = r.Get();
+            if (!b || b->BallType() != BallType::BombColored || b->ConnectedWithBase) continue;
+            const float d = (b->Pos() - middle).Magnitude();
+            if (d < bestDist) {
+                bestDist = d;
+                best = b;
+            }
+        }
+        return best;
+    }
+};
+
+int CountBombs() {
+    int n = 0;
+    for (const auto& r : Balls::i()->AllBalls()) {
+        if (const Ball* b = r.Get(); b && b->BallType() == BallType::BombColored) ++n;
+    }
+    return n;
+}
+
+// One iteration is one frame. Arg 1 sets the middle bomb off before the first frame; arg 0
+// plays the same field untouched.
+void BM_BombChainReaction(benchmark::State& state) {
+    Game game;
+    const bool react = state.range(0) != 0;
+    const std::size_t ballsBefore = Balls::i()->AllBalls().size();
+    const int bombsBefore = CountBombs();
+    if (react) {
+        if (Ball* bomb = game.MiddleBomb()) {
+            bomb->Kill(0);
+        } else {
+            state.SkipWithError("no bomb in the field");
+            return;
+        }
+    }
+    double worstMs = 0, totalMs = 0;
+    long allocsAfterFirst = 0, framesAfterFirst = 0, worstAllocs = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        const long before = allocations.load();
+        const auto t0 = std::chrono::steady_clock::now();
+        game.engine->RunFrame();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        const long made = allocations.load() - before;
+        worstMs = std::max(worstMs, ms);
+        totalMs += ms;
+        if (frame > 0) {
+            allocsAfterFirst += made;
+            ++framesAfterFirst;
+            worstAllocs = std::max(worstAllocs, made);
+        }
+        ++frame;
+    }
+    state.counters["balls before"] = static_cast<double>(ballsBefore);
+    state.counters["balls after"] = static_cast<double>(Balls::i()->AllBalls().size());
+    state.counters["bombs before"] = bombsBefore;
+    state.counters["bombs after"] = CountBombs();
+    state.counters["worst frame ms"] = worstMs;
+    state.counters["mean frame ms"] = totalMs / std::max(1, frame);
+    state.counters["allocs/frame after first"] =
+        framesAfterFirst ? static_cast<double>(allocsAfterFirst) / static_cast<double>(framesAfterFirst)
+                         : 0;
+    state.counters["worst allocs in a frame"] = static_cast<double>(worstAllocs);
+}
+BENCHMARK(BM_BombChainReaction)
+    ->ArgName("reaction")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kFrames);
+
+}  // namespace
+
+BENCHMARK_MAIN();
