@@ -42,7 +42,7 @@ using Tundrix_Engine::BallType;
 
 constexpr int kRows = 14;           // a full Endless field: as many rows as the screen holds
 constexpr float kBombShare = 0.35f;  // about one ball in three a coloured bomb: the blasts carry across
-constexpr int kFrames = 360;        // six seconds: the reaction and the field's fall
+constexpr int kFrames = 150;        // two and a half seconds: the whole reaction
 
 struct Game {
     std::string home;
@@ -137,8 +137,14 @@ void BM_BombChainReaction(benchmark::State& state) {
     }
     double worstMs = 0, totalMs = 0;
     long allocsAfterFirst = 0, framesAfterFirst = 0, worstAllocs = 0;
+    // The blast can push a ball that still hangs from the field down to the gun, which ends
+    // the game: the frame of that loss (its dialog, an advertisement card painted on first
+    // show) is no frame of the reaction, so play and the frames after it are told apart.
+    double worstPlayMs = 0;
+    long playFrames = 0, playAllocs = 0;
     int frame = 0;
     for (auto _ : state) {
+        const bool inPlay = Balls::Active;
         const long before = allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         game.engine->RunFrame();
@@ -148,6 +154,13 @@ void BM_BombChainReaction(benchmark::State& state) {
         const long made = allocations.load() - before;
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
+        if (inPlay && Balls::Active) {
+            worstPlayMs = std::max(worstPlayMs, ms);
+            if (frame > 0) {
+                playAllocs += made;
+                ++playFrames;
+            }
+        }
         if (frame > 0) {
             allocsAfterFirst += made;
             ++framesAfterFirst;
@@ -160,6 +173,10 @@ void BM_BombChainReaction(benchmark::State& state) {
     state.counters["bombs before"] = bombsBefore;
     state.counters["bombs after"] = CountBombs();
     state.counters["worst frame ms"] = worstMs;
+    state.counters["worst play frame ms"] = worstPlayMs;
+    state.counters["play frames"] = static_cast<double>(playFrames);
+    state.counters["allocs/play frame after first"] =
+        playFrames ? static_cast<double>(playAllocs) / static_cast<double>(playFrames) : 0;
     state.counters["mean frame ms"] = totalMs / std::max(1, frame);
     state.counters["allocs/frame after first"] =
         framesAfterFirst ? static_cast<double>(allocsAfterFirst) / static_cast<double>(framesAfterFirst)

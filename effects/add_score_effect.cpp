@@ -28,6 +28,10 @@ void AddScoreEffect::Emit(std::string_view text) {
 }
 
 void AddScoreEffect::Destroy() {
+    if (Keep) {
+        Object().SetActive(false);
+        return;
+    }
     GetScene().Destroy(Object());
 }
 
@@ -42,7 +46,10 @@ void AddScoreEffect::Update() {
             rect->SetAlpha(std::clamp(left / FadeTime, 0.0f, 1.0f));
         }
     }
-    if (age_ >= LifeTime && !IsDestroying() && !Object().IsDestroying()) Destroy();
+    if (age_ >= LifeTime && !IsDestroying() && !Object().IsDestroying() &&
+        Object().ActiveSelf()) {
+        Destroy();
+    }
 }
 
 }  // namespace Tundrix_Engine

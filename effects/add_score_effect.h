@@ -31,8 +31,11 @@ class AddScoreEffect : public engine::Component {
     // nudged a little to the right; then rises, fades over the end of LifeTime and is
     // destroyed.
     void Emit(std::string_view text);
-    // Destroys the popup's object.
+    // Destroys the popup's object; a kept popup (Keep) is only hidden, for its owner to show
+    // again with the next Emit.
     void Destroy();
+    // Hidden rather than destroyed at the end of its life: the owner reuses it.
+    bool Keep = false;
 
     // Seconds since Emit (0 before it).
     float Age() const { return age_; }

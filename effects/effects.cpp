@@ -74,7 +74,11 @@ void Effects::Prewarm(const engine::Template<Effect>& effectTemplate, int count)
         e->shelf = static_cast<std::size_t>(shelf - shelves.data());
         systems.clear();
         e->Object().GetComponentsInChildren(systems, true);
-        for (engine::ParticleSystem* ps : systems) e->pooledSystems.emplace_back(ps);
+        for (engine::ParticleSystem* ps : systems) {
+            // Room for its particles now, so the clone's first play allocates nothing either.
+            ps->Reserve();
+            e->pooledSystems.emplace_back(ps);
+        }
         e->parking = true;
         e->Object().SetActive(false);
         e->parking = false;

@@ -474,10 +474,12 @@ engine::SpringJoint2D* Ball::CreateJointWithBall(Ball& ball, float distance, flo
 }
 
 void Ball::ClearJoints() {
-    for (const engine::Ref<Ball>& neighbour : Joints.Keys()) {
-        if (Ball* b = neighbour.Get()) Unjoin(*b);
+    // Front to back, each Unjoin taking its entry out: no copy of the keys, so a burst
+    // allocates nothing.
+    while (!Joints.Empty()) {
+        Ball* b = Joints.Entries().front().first.Get();
+        if (!b || !Unjoin(*b)) Joints.RemoveFront();
     }
-    Joints.Clear();
     if (engine::CircleCollider2D* collider = BallCollider.Get();
         collider && !collider->IsDestroying()) {
         collider->SetEnabled(false);

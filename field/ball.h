@@ -40,6 +40,10 @@ class BallJoints {
     engine::SpringJoint2D* Get(const Ball* ball) const;
     void Add(Ball& ball, engine::SpringJoint2D& joint);
     bool Remove(const Ball* ball);
+    // Drops the oldest entry (one whose neighbour is gone cannot be found by Remove).
+    void RemoveFront() {
+        if (!entries_.empty()) entries_.erase(entries_.begin());
+    }
     void Clear() { entries_.clear(); }
     std::size_t Count() const { return entries_.size(); }
     bool Empty() const { return entries_.empty(); }

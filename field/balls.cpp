@@ -139,6 +139,12 @@ BallColor Balls::GetRandomColor(int minColorNum, int maxColorNum) const {
 
 std::vector<BallColor> Balls::GetColorSet() const {
     std::vector<BallColor> set;
+    GetColorSet(set);
+    return set;
+}
+
+void Balls::GetColorSet(std::vector<BallColor>& set) const {
+    set.clear();
     for (const engine::Ref<Ball>& ref : coloredBalls) {
         Ball* b = ref.Get();
         if (!b || b->BallColor() == BallColor::None || b->Frozen()) continue;
@@ -146,7 +152,6 @@ std::vector<BallColor> Balls::GetColorSet() const {
             set.push_back(b->BallColor());
     }
     if (set.empty()) set.push_back(BallColor::White);
-    return set;
 }
 
 // ---------------------------------------------------------------- the registry

@@ -188,6 +188,9 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     BallColor GetRandomColor() const;
     BallColor GetRandomColor(int minColorNum, int maxColorNum) const;
     std::vector<BallColor> GetColorSet() const;
+    // The same into `set` (cleared first), for callers that keep a buffer: the gun asks after
+    // every removal.
+    void GetColorSet(std::vector<BallColor>& set) const;
     void AddBall(Ball& ball);
     Ball* CreateBall(engine::Vec2 pos, BallType ballType, BallColor ballColor);
     Ball* CreateBallGun(engine::Vec2 pos, BallColor ballColor, BallType ballType);

@@ -379,16 +379,24 @@ std::shared_ptr<Level> Balls::GetRandomLevelProfile(int maxLevel) {
 // ---------------------------------------------------------------- marks and platforms
 
 void Balls::CreateBrokenWall(engine::Vec2 pos) {
+    const engine::Vec3 at = GetTransform().Position() + engine::Vec3(pos.x, pos.y, 0.5f);
     if (static_cast<int>(brokenWalls.size()) > BrokenWallsMaxCount) {
         engine::Ref<BrokenWall> last = brokenWalls.back();
         brokenWalls.pop_back();
+        // The mark that would go is moved to the new place and appears there anew: a chain
+        // of bombs leaves marks without making and destroying one a blast.
+        if (BrokenWall* w = last.Get(); w && !w->IsDestroyed() && w->Object().ActiveSelf()) {
+            w->GetTransform().SetPosition(at);
+            w->Restart();
+            brokenWalls.push_back(last);
+            return;
+        }
         if (BrokenWall* w = last.Get()) RemoveObject(w->Object());
     }
     if (!BackTemplate) {
         engine::Debug::LogWarning("[Balls] no broken-wall template; the mark is skipped");
         return;
     }
-    const engine::Vec3 at = GetTransform().Position() + engine::Vec3(pos.x, pos.y, 0.5f);
     brokenWalls.emplace_back(BackTemplate.Instantiate(at, engine::Quat{}, &GetTransform()));
 }
 

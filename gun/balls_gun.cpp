@@ -512,7 +512,10 @@ void BallsGun::GenerateGunBalls(bool endlessMode) {
 void BallsGun::CorrectBallColors() {
     Balls* field = Balls::i();
     if (!field) return;
-    std::vector<BallColor> colors = field->GetColorSet();
+    // A kept buffer: this runs after every ball removal, dozens a second in a chain reaction.
+    std::vector<BallColor>& colors = colorSet;
+    colors.reserve(kBallColorCount);
+    field->GetColorSet(colors);
     if (colors.empty()) return;
     for (const engine::Ref<Ball>& b : balls) {
         if (b && b->Colored() && !Contains(colors, b->BallColor())) {

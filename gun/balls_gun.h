@@ -50,6 +50,7 @@ class BallsGun : public engine::Component {
     bool swapInProcess = false;
     bool inited = false;
     std::vector<engine::Ref<Ball>> balls;
+    std::vector<BallColor> colorSet;  // CorrectBallColors' buffer, room for every colour
     engine::Ref<Ball> ballForShot;
 
   public:

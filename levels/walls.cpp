@@ -109,7 +109,15 @@ void Portal::OnTriggerBegin(engine::Collider& other) {
 void BrokenWall::Start() {
     moveToken = CameraController::MoveFinished.Add(
         [this](engine::Vec2 camPos) { CameraController_MoveFinished(camPos); }, this);
+    Appear();
+}
 
+void BrokenWall::Restart() {
+    StopAllRoutines();
+    Appear();
+}
+
+void BrokenWall::Appear() {
     const float s = engine::Random::Range(0.8f, 1.0f);
     engine::Vec3 target{s, s, s};
     if (engine::Random::Value() > 0.5f) target = FlipX(target);

@@ -82,6 +82,9 @@ class BrokenWall : public engine::Component {
     bool IsDestroyed() const { return destroyed; }
     // Stops listening to camera moves and removes the mark's object (at the end of the frame).
     void Destroy();
+    // The mark appears anew where it now stands (a new size, turn and backdrop, growing in),
+    // so the field can move its oldest mark instead of making one more.
+    void Restart();
     // `scale` with x replaced by the negative of the mark's own x scale.
     engine::Vec3 FlipX(engine::Vec3 scale) const;
     // `scale` with y replaced by the negative of the mark's own y scale.
@@ -90,6 +93,7 @@ class BrokenWall : public engine::Component {
   protected:
     void Start() override;
     void OnDestroy() override;
+    void Appear();
     engine::Routine GrowRoutine(engine::Vec3 target);
     void CameraController_MoveFinished(engine::Vec2 camPos);
     engine::EventToken moveToken = 0;

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_sprite.h"
 #include "field/balls.h"
+#include "scene/values.h"
 #include "scene/ui_screens.h"
 #include "scene/ui_skin.h"
 #include "ui/bonus_panel.h"
@@ -414,6 +415,8 @@ void BuildGameplayScreen(const ScreenContext& ctx, GameplayMenu& menu) {
                         kScoreLeft, kScoreWidth, engine::TextAlign::Left, TextStyle::Accent);
     menu.ScoreText = *score.number;
     menu.AddScoreEffectTemplate = skin.ScorePopupTemplate(30.0f);
+    menu.MaxScorePopups = scene_values::ScorePopups{}.maxShown;
+    menu.PrewarmScorePopups();
     // The popup starts under the score and rises toward it.
     menu.PopupOffset = {10.0f, -44.0f, 0};
 

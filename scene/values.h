@@ -104,6 +104,7 @@ struct EffectPools {
     int blasts = 96;         // ExplodedBallEffect (on top of plainBursts)
     int bombs = 48;          // BombBallEffect
     int lightning = 32;      // LigthningBallEffect
+    int wallHits = 16;       // WallCollisionEffect: balls a blast throws at the walls
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:
@@ -229,6 +230,11 @@ struct GunBonus {
     Tundrix_Engine::BallType blue = Tundrix_Engine::BallType::LightningColored;
     Tundrix_Engine::BallType yellow = Tundrix_Engine::BallType::BombColored;
     Tundrix_Engine::BallType violet = Tundrix_Engine::BallType::Lightning;
+};
+
+// The score popups under the score: as many as show at once at most (made before play).
+struct ScorePopups {
+    int maxShown = 12;
 };
 
 struct Laser {

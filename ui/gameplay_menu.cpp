@@ -284,6 +284,44 @@ void GameplayMenu::ShowCombo(int comboNum) {
     LastCombo = comboNum;
 }
 
+void GameplayMenu::PrewarmScorePopups() {
+    engine::Label* label = ScoreText.Get();
+    if (!label || !AddScoreEffectTemplate) return;
+    std::erase_if(popups_, [](const engine::Ref<AddScoreEffect>& r) { return !r; });
+    popups_.reserve(static_cast<std::size_t>(std::max(MaxScorePopups, 1)));
+    engine::Transform& parent = label->GetTransform();
+    while (static_cast<int>(popups_.size()) < std::max(MaxScorePopups, 1)) {
+        AddScoreEffect* popup =
+            AddScoreEffectTemplate.Instantiate(parent.TransformPoint(PopupOffset), &parent);
+        if (!popup) return;
+        popup->Keep = true;
+        popup->Object().SetActive(false);
+        popups_.emplace_back(*popup);
+    }
+}
+
+AddScoreEffect* GameplayMenu::TakeScorePopup() {
+    for (const engine::Ref<AddScoreEffect>& kept : popups_) {
+        AddScoreEffect* p = kept.Get();
+        if (p && !p->Object().ActiveSelf() && !p->Object().IsDestroying()) return p;
+    }
+    std::erase_if(popups_, [](const engine::Ref<AddScoreEffect>& r) { return !r; });
+    if (static_cast<int>(popups_.size()) < std::max(MaxScorePopups, 1)) {
+        engine::Label* label = ScoreText.Get();
+        if (!label) return nullptr;
+        engine::Transform& parent = label->GetTransform();
+        AddScoreEffect* popup =
+            AddScoreEffectTemplate.Instantiate(parent.TransformPoint(PopupOffset), &parent);
+        if (!popup) return nullptr;
+        popup->Keep = true;
+        popups_.emplace_back(*popup);
+        return popup;
+    }
+    // Every popup is showing: the oldest shows the newest points.
+    nextPopup_ %= popups_.size();
+    return popups_[nextPopup_++].Get();
+}
+
 void GameplayMenu::Balls_ScoreAdded(int score, int combo) {
     if (!Object().ActiveInHierarchy()) return;
     const std::string text = combo < 2
@@ -291,10 +329,13 @@ void GameplayMenu::Balls_ScoreAdded(int score, int combo) {
                                  : "+" + std::to_string(score) + " X " + std::to_string(combo);
     if (engine::Label* label = ScoreText.Get(); label && AddScoreEffectTemplate) {
         engine::Transform& parent = label->GetTransform();
-        if (AddScoreEffect* popup =
-                AddScoreEffectTemplate.Instantiate(parent.TransformPoint(PopupOffset), &parent)) {
-            popup->Emit(text);
+        const engine::Vec3 at = parent.TransformPoint(PopupOffset);
+        AddScoreEffect* popup = TakeScorePopup();
+        if (popup) {
+            popup->GetTransform().SetPosition(at);
+            popup->Object().SetActive(true);
         }
+        if (popup) popup->Emit(text);
     }
     StartRoutine(CountUpRoutine(currScore, Balls::Score(), ++countUpSerial_));
 }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 class AudioClip;
@@ -121,6 +122,10 @@ class GameplayMenu : public Menu {
     engine::Ref<Tundrix_Engine::BonusPanel> BonusPanel;
     // The "+points" popup, cloned under ScoreText for each scoring event.
     engine::Template<AddScoreEffect> AddScoreEffectTemplate;
+    // At most this many score popups show at once (scene); past it the oldest is shown anew
+    // with the newest points. A chain reaction scores ball by ball, and a hundred popups
+    // piled on one spot read as nothing.
+    int MaxScorePopups = 12;
     // Where a popup starts, relative to ScoreText (it rises from there).
     engine::Vec3 PopupOffset{0, 0, 0};
     bool TestAllLevels = false;
@@ -159,6 +164,10 @@ class GameplayMenu : public Menu {
     // level in Levels.
     void OnRestartPressed();
 
+    // Makes the score popups (MaxScorePopups of them) now, hidden, so that scoring in play
+    // makes none.
+    void PrewarmScorePopups();
+
   protected:
     void OnCreate() override;
     void Start() override;
@@ -177,6 +186,12 @@ class GameplayMenu : public Menu {
 
     // The newest count-up's number; only it writes the score.
     std::uint64_t countUpSerial_ = 0;
+    // The score popups made so far, hidden when their life is over and shown again for the
+    // next score: a chain reaction scores a ball at a time, and a popup each.
+    std::vector<engine::Ref<AddScoreEffect>> popups_;
+    std::size_t nextPopup_ = 0;  // the oldest popup, taken when every one is showing
+    // A hidden popup, a new one while fewer than MaxScorePopups exist, else the oldest.
+    AddScoreEffect* TakeScorePopup();
     bool listeningScore_ = false;
     engine::Ref<BallsGun> listenedGun_;
 };

@@ -1,6 +1,7 @@
 #include "engine/base/scene.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/base/log.h"
 
@@ -332,7 +333,16 @@ void Scene::DestroyImmediate(SceneObject& obj) {
 }
 
 void Scene::DestroyTree(SceneObject& obj) {
-    std::vector<SceneObject*> tree;
+    // Lists kept from one teardown to the next, one per nesting level (a hook may tear another
+    // tree down at once; a deque keeps the outer lists in place as it grows), so tearing
+    // objects down allocates nothing once they have grown. Scratch space only: nothing in them
+    // outlives the call.
+    static std::deque<std::vector<SceneObject*>> treeScratch;
+    static std::size_t treeDepth = 0;
+    if (treeScratch.size() <= treeDepth) treeScratch.emplace_back();
+    std::vector<SceneObject*>& tree = treeScratch[treeDepth];
+    ++treeDepth;
+    tree.clear();
     tree.push_back(&obj);
     for (std::size_t i = 0; i < tree.size(); ++i) {
         tree[i]->destroying_ = true;
@@ -364,6 +374,8 @@ void Scene::DestroyTree(SceneObject& obj) {
         o->transform_.children_.clear();
         objects_[o->registryIndex_].reset();
     }
+    tree.clear();
+    --treeDepth;
     needsCompaction_ = true;
 }
 

@@ -137,6 +137,9 @@ class ParticleSystem : public Renderable {
     void Pause();
     // Removes every particle; emission state is kept.
     void Clear();
+    // Makes room for maxParticles now rather than at the first step, so a system made ahead
+    // of time (a pooled effect) allocates nothing when it first plays.
+    void Reserve() { EnsureCapacity(); }
     // Playing: since Play, until Stop, or until a non-looping cycle has ended and its last
     // particle died. Pausing does not end playing. Stopped systems still move the particles
     // they have until those die.

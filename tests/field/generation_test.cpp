@@ -426,6 +426,8 @@ TEST_F(GenerationWorld, DeckWithoutProfilesGivesNone) {
 
 // ---------------------------------------------------------------- broken walls
 
+// Over the cap the newest mark makes way for the new one: it moves to the new blast and
+// appears there anew, so a chain of bombs makes no mark a blast.
 TEST_F(GenerationWorld, BrokenWallMarksAreCappedByReplacingTheNewest) {
     field->BrokenWallsMaxCount = 5;
     field->BackTemplate = engine::Template<BrokenWall>("Mark", [](engine::SceneObject& o) {
@@ -440,9 +442,10 @@ TEST_F(GenerationWorld, BrokenWallMarksAreCappedByReplacingTheNewest) {
     }
     Frame();
     EXPECT_EQ(field->BrokenWallCount(), 6u);
-    EXPECT_FALSE(marks[5]);  // the sixth made way for the seventh
-    EXPECT_TRUE(marks[4] && marks[6]);
+    ASSERT_TRUE(marks[4] && marks[5] && marks[6]);
+    EXPECT_EQ(marks[5].Get(), marks[6].Get()) << "the sixth made way for the seventh: it moved";
     EXPECT_EQ(marks[6]->GetTransform().Position(), (engine::Vec3{6, 1, 0.5f}));
+    EXPECT_EQ(marks[4]->GetTransform().Position(), (engine::Vec3{4, 1, 0.5f}));
 }
 
 // ---------------------------------------------------------------- starting a level
