@@ -75,8 +75,8 @@ inline constexpr std::array<BallKind, kBallTypeCount> kBallKinds = [] {
         {T::Simple,           'S', true,  false, "ball",                   &K::SimpleBallTemplate,            kMade},
         {T::Freeze,           'F', false, false, "ball_freeze",            &K::FreezeBallTemplate,            kMade},
         {T::Hammer,           'H', false, false, "ball_hammer",            &K::HammerBallTemplate,            kMade},
-        {T::Bomb,             'B', false, false, "ball_bomb",              &K::BombBallTemplate,              kToMake},
-        {T::Lightning,        'L', false, false, "ball_lightning",         &K::LightningBallTemplate,         kToMake},
+        {T::Bomb,             'B', false, false, "ball_bomb",              &K::BombBallTemplate,              kMade},
+        {T::Lightning,        'L', false, false, "ball_lightning",         &K::LightningBallTemplate,         kMade},
         {T::Rocket,           'R', false, false, "ball_rocket",            nullptr,                           kNever},
         {T::Chameleon,        'C', true,  false, "ball_chameleon",         &K::ChameleonBallTemplate,         kMade},
         {T::Brush,            'P', false, false, "ball_brush",             &K::BrushBallTemplate,             kMade},
@@ -90,8 +90,8 @@ inline constexpr std::array<BallKind, kBallTypeCount> kBallKinds = [] {
         {T::Upper,            'T', false, false, "ball_upper",             &K::UpperBallTemplate,             kMade},
         {T::FreezeColored,    'f', true,  false, "ball_freeze_colored",    &K::FreezeColoredBallTemplate,     kMade},
         {T::BrushColored,     'p', true,  false, "ball_brush_colored",     &K::BrushColoredBallTemplate,      kMade},
-        {T::BombColored,      'b', true,  false, "ball_bomb_colored",      &K::BombColoredBallTemplate,       kToMake},
-        {T::LightningColored, 'l', true,  false, "ball_lightning_colored", &K::LightningColoredBallTemplate,  kToMake},
+        {T::BombColored,      'b', true,  false, "ball_bomb_colored",      &K::BombColoredBallTemplate,       kMade},
+        {T::LightningColored, 'l', true,  false, "ball_lightning_colored", &K::LightningColoredBallTemplate,  kMade},
         {T::Distance,         'I', false, false, "ball_distance",          &K::DistanceBallTemplate,          kMade},
         {T::FixedFreeze,      'Q', false, true,  "ball_fixed_freeze",      &K::FixedFreezeBallTemplate,       kMade},
         {T::Antimagnet,       'G', false, false, "ball_antimagnet",        &K::AntimagnetBallTemplate,        kMade},
@@ -102,7 +102,7 @@ inline constexpr std::array<BallKind, kBallTypeCount> kBallKinds = [] {
         {T::SliderDistance,   'E', false, true,  "ball_slider_distance",   &K::SliderDistanceBallTemplate,    kMade},
         {T::AntimagnetFlat,   'g', false, false, "ball_antimagnet_flat",   &K::AntimagnetFlatBallTemplate,    kMade},
         {T::MagnetFlat,       'm', false, true,  "ball_magnet_flat",       &K::MagnetFlatBallTemplate,        kMade},
-        {T::Detonator,        'Y', false, false, "ball_detonator",         &K::DetonatorBallTemplate,         kToMake},
+        {T::Detonator,        'Y', false, false, "ball_detonator",         &K::DetonatorBallTemplate,         kMade},
     }};
 }();
 // clang-format on
