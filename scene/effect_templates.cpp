@@ -257,7 +257,6 @@ void PrewarmEffects(Effects& fx) {
     fx.Prewarm(fx.ExplodedBallEffect, v.blasts);
     fx.Prewarm(fx.BombBallEffect, v.bombs);
     fx.Prewarm(fx.LigthningBallEffect, v.lightning);
-    fx.Prewarm(fx.WallCollisionEffect, v.wallHits);
 }
 
 }  // namespace scene

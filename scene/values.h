@@ -104,7 +104,6 @@ struct EffectPools {
     int blasts = 96;         // ExplodedBallEffect (on top of plainBursts)
     int bombs = 48;          // BombBallEffect
     int lightning = 32;      // LigthningBallEffect
-    int wallHits = 16;       // WallCollisionEffect: balls a blast throws at the walls
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:
