@@ -227,7 +227,7 @@ KindSetup<BombBall> Fuse(const art::Catalog& art) {
         auto& r = sparks.AddComponent<engine::SpriteRenderer>();
         r.SetSprite(spark);
         r.SetSize({v.sparkSize, v.sparkSize});
-        r.SetSortingOrder(2);
+        r.SetSortingOrder(draw_order::kOverBall);
         sparks.SetActive(false);
         engine::SceneObject& end = o.GetScene().CreateObject("SparksTarget", &o.GetTransform());
         end.GetTransform().SetLocalPosition({v.sparksTo.x, v.sparksTo.y, -0.01f});
@@ -262,7 +262,7 @@ void SetBlastTemplates(Balls& balls, const art::Catalog& art) {
             auto& r = halo.AddComponent<engine::SpriteRenderer>();
             r.SetSprite(glow);
             r.SetSize({v.glowSize, v.glowSize});
-            r.SetSortingOrder(-1);
+            r.SetSortingOrder(draw_order::kBehindBall);
             b.ShadowRenderer = r;
         });
     balls.LightningColoredBallTemplate = BallTemplate<LightningColored>(
