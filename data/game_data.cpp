@@ -31,6 +31,7 @@ constexpr std::string_view kMaxLevelKey = "max_level";
 constexpr std::string_view kMutedKey = "muted";
 constexpr std::string_view kAccelActiveKey = "AccelActive";
 constexpr std::string_view kAimActiveKey = "AimActive";
+constexpr std::string_view kCoinsKey = "coins";
 
 constexpr std::string_view kLevelBestPrefix = "level_best_";
 constexpr std::string_view kLevelStarsPrefix = "level_stars_";
@@ -357,6 +358,54 @@ engine::DateTime GameData::GetDate(std::string_view key) {
         return engine::DateTime::MinValue();
     }
     return *date;
+}
+
+// ---- coins
+
+int GameData::Coins() {
+    engine::Preferences* prefs = engine::Preferences::Current();
+    if (!prefs) return 0;
+    if (!prefs->HasKey(kCoinsKey)) {
+        const engine::Scene* scene = engine::Scene::Current();
+        const GameData* data = scene ? scene->FindObjectOfType<GameData>(true) : nullptr;
+        return data ? std::max(0, data->StartGems) : 0;
+    }
+    // A text, a number outside 32 bits (both read as the default) or a negative number.
+    const int stored = prefs->GetInt(kCoinsKey, -1);
+    if (stored >= 0) return stored;
+    engine::Debug::LogWarningf("[GameData] the stored coin balance is damaged (\"%s\"); reset to 0",
+                               prefs->GetString(kCoinsKey, std::to_string(stored)).c_str());
+    prefs->SetInt(kCoinsKey, 0);
+    return 0;
+}
+
+void GameData::SetCoins(int value) {
+    if (value < 0) {
+        engine::Debug::LogWarningf("[GameData] coin balance %d is below 0; storing 0", value);
+        value = 0;
+    }
+    engine::Preferences* prefs = WritableStore(kCoinsKey);
+    if (!prefs) return;
+    const int old = Coins();
+    // Stored even when unchanged: a balance read from StartGems becomes the player's own.
+    prefs->SetInt(kCoinsKey, value);
+    if (old != value) CoinsCountChanged.Raise(old, value);
+}
+
+void GameData::AddCoins(int amount) {
+    if (amount <= 0) return;
+    const int coins = Coins();
+    SetCoins(coins > INT_MAX - amount ? INT_MAX : coins + amount);
+}
+
+bool GameData::CanAfford(int price) {
+    return price >= 0 && Coins() >= price;
+}
+
+bool GameData::SpendCoins(int price) {
+    if (!CanAfford(price)) return false;
+    SetCoins(Coins() - price);
+    return true;
 }
 
 void GameData::Start() {

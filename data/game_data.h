@@ -34,7 +34,7 @@ class GameData : public Singleton<GameData> {
     // Scene value: when true, every key of the store (other owners' keys too) is deleted once,
     // before this component's first frame.
     bool ClearData = false;
-    // Scene value: the starting coin amount. No coins are kept, so nothing reads it.
+    // Scene value: the coin balance of a fresh installation (read while no balance is stored).
     int StartGems = 0;
 
     // Raised by SetLanguage after storing, with the new language code.
@@ -49,8 +49,8 @@ class GameData : public Singleton<GameData> {
     static inline engine::ClassEvent<int, int> LevelBestScoreChanged;
     // Raised by SetOverallBest before storing, with the new value.
     static inline engine::ClassEvent<int> OverallBestScoreChanged;
-    // Listened to by the coin label (the second value is the count shown); no coin balance
-    // exists, so nothing here raises it.
+    // Raised by SetCoins after storing a changed balance: the old balance, the new one (the
+    // coin label shows the second).
     static inline engine::ClassEvent<int, int> CoinsCountChanged;
 
     // Adventure levels generated so far ("StartsCount", default 0). The setter never stores
@@ -130,6 +130,22 @@ class GameData : public Singleton<GameData> {
     // raises AimStateChanged, then stores, on every write.
     static bool AimActive();
     static void SetAimActive(bool value);
+
+    // The coin balance ("coins"). While nothing is stored it reads as the scene's StartGems
+    // (0 without a GameData in the scene). A stored value that is not a whole number of 0 or
+    // more is damaged: logged, stored as 0 and read as 0.
+    static int Coins();
+    // Stores the balance (a negative value is logged and stored as 0), then raises
+    // CoinsCountChanged(old, new) when it changed.
+    static void SetCoins(int value);
+    // Adds earned coins; an amount of 0 or less is ignored, and the balance stops at the
+    // largest int instead of wrapping.
+    static void AddCoins(int amount);
+    // The balance covers `price` (a negative price is never affordable).
+    static bool CanAfford(int price);
+    // Takes `price` from the balance when it covers it; false, and nothing changes, when it
+    // does not.
+    static bool SpendCoins(int price);
 
     // Sets CurrLevelPack to the pack of the 1-based `levelNum`: levelNum / PACK_LEVELS,
     // clamped to 0..LEVEL_PACKS-1.

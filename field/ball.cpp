@@ -2,6 +2,7 @@
 
 #include "core/draw_order.h"
 #include "core/journal.h"
+#include "data/game_data.h"
 #include "effects/effect.h"
 #include "effects/effects.h"
 #include "effects/lightning.h"
@@ -441,6 +442,10 @@ void Ball::EmitCoin() {
     SetVel({v.x, -v.y});
     coinEmited = true;
     Journal::Record("coin", static_cast<int>(BallType()), static_cast<int>(ballColor));
+    // Earned like the score: balls that fall after the level is decided pay nothing.
+    if (!Balls::LevelOver()) {
+        if (const Balls* balls = Balls::i()) GameData::AddCoins(balls->CollectedBallCoins);
+    }
     EmitDestroyEffect();
     Destroy();
 }

@@ -115,6 +115,8 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     engine::Ref<BallsGun> gun;  // scene
     int ComboNum = 1;
     int BrokenWallsMaxCount = 5;  // scene
+    // Coins a loose ball pays when it is collected at the gun (scene value).
+    int CollectedBallCoins = 1;
   protected:
     std::map<BallColor, engine::Color32> ballColors;
 

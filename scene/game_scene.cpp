@@ -343,7 +343,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     }
 
     SceneObject& managers = scene.CreateObject("Managers");
-    managers.AddComponent<GameData>();
+    managers.AddComponent<GameData>().StartGems = scene_values::Coins{}.startAmount;
     managers.AddComponent<Levels>();
     BuildSprites(managers.AddComponent<Sprites>(), art);
 
@@ -370,6 +370,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     balls.EndlessSpecialChancePerRow = fv.endlessSpecialChancePerRow;
     balls.EndlessSpecialChanceMax = fv.endlessSpecialChanceMax;
     balls.BrokenWallsMaxCount = fv.brokenWallsMaxCount;
+    balls.CollectedBallCoins = scene_values::Coins{}.perCollectedBall;
     balls.TopWall = *rig.topWall;
     balls.Walls = *rig.walls;
     balls.gun = *rig.gun;

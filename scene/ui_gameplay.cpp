@@ -8,6 +8,7 @@
 #include "art/catalog.h"
 #include "art/names.h"
 #include "art/palette.h"
+#include "data/game_data.h"
 #include "effects/add_score_effect.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
@@ -52,6 +53,7 @@ constexpr float kCaptionHeight = 24.0f;
 constexpr float kCaptionFont = 21.0f;
 constexpr float kNumberHeight = 48.0f;
 constexpr float kNumberFont = 38.0f;
+constexpr Vec2 kHudWallet{96.0f, 32.0f};
 
 // ---- the bonus panel
 constexpr Vec2 kBonusPanelSize{460.0f, 540.0f};
@@ -296,6 +298,27 @@ BonusButton& AddBonusComponent(SceneObject& o, const BonusOffer& offer, IconButt
     return o.AddComponent<BonusButton>();
 }
 
+// A coin balance in a dark pill: the coin, then the count.
+CoinsCountLabel& MakeWallet(const UiSkin& skin, Transform& parent, std::string name, Vec2 size,
+                            Vec2 pos) {
+    SceneObject& wallet = engine::CreateUIObject(std::move(name), parent, size, pos);
+    auto& coins = wallet.AddComponent<CoinsCountLabel>();
+    engine::UISprite& pill = skin.MakePanel(wallet.GetTransform(), "Pill", size, {}, true);
+    const float icon = size.y * 0.64f;
+    engine::UISprite& coin = skin.MakeSprite(pill.GetTransform(), "Coin", sprite::kIconCoin,
+                                             {icon, icon}, {-size.x * 0.5f + icon * 0.5f + 12, 0});
+    coin.SetPreserveAspect(true);
+    coin.SetColor(art::ui::kAccent);
+    const float textWidth = size.x - icon - 28;
+    engine::Label& count =
+        skin.MakeText(pill.GetTransform(), "Count", std::to_string(GameData::Coins()),
+                      {textWidth, size.y - 6}, {size.x * 0.5f - textWidth * 0.5f - 10, 0},
+                      TextStyle::Accent, size.y * 0.6f);
+    coins.CountText = count;
+    coins.Pill = pill.Object();
+    return coins;
+}
+
 BonusPanel& BuildBonusPanel(const ScreenContext& ctx, Transform& parent,
                             const engine::Ref<engine::AudioSource>& sound,
                             const std::shared_ptr<engine::AudioClip>& click) {
@@ -358,20 +381,8 @@ BonusPanel& BuildBonusPanel(const ScreenContext& ctx, Transform& parent,
         ++k;
     }
 
-    // The coin wallet: out of sight until something tells it a count.
-    SceneObject& wallet =
-        engine::CreateUIObject("Wallet", panel, {150, 44}, {0, -kBonusPanelSize.y * 0.5f + 34});
-    auto& coins = wallet.AddComponent<CoinsCountLabel>();
-    engine::UISprite& pill = skin.MakePanel(wallet.GetTransform(), "Pill", {150, 44}, {}, true);
-    engine::UISprite& icon =
-        skin.MakeSprite(pill.GetTransform(), "Coin", sprite::kIconCoin, {28, 28}, {-46, 0});
-    icon.SetPreserveAspect(true);
-    icon.SetColor(art::ui::kAccent);
-    engine::Label& count = skin.MakeText(pill.GetTransform(), "Count", "", {80, 34}, {16, 0},
-                                         TextStyle::Accent, 26.0f);
-    coins.CountText = count;
-    coins.Pill = pill.Object();
-    pill.Object().SetActive(false);
+    // The balance the prices are paid from.
+    MakeWallet(skin, panel, "Wallet", {150, 44}, {0, -kBonusPanelSize.y * 0.5f + 34});
 
     o.SetActive(false);
     return menu;
@@ -467,6 +478,11 @@ void BuildGameplayScreen(const ScreenContext& ctx, GameplayMenu& menu) {
     OnPress(*bonus.button, soundRef, click, [self] {
         if (GameplayMenu* m = self.Get()) m->OnGetBonusPressed();
     });
+    // The balance sits on the get-bonus button's lower edge, like a badge: it is what the
+    // boosters behind that button are paid from, and it counts up as loose balls are caught.
+    CoinsCountLabel& wallet = MakeWallet(skin, bonus.face->GetTransform(), "HudCoins",
+                                         kHudWallet, {0, -kRoundButton * 0.5f + 2});
+    menu.CoinsLabel = wallet;
 }
 
 }  // namespace scene

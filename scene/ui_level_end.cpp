@@ -306,6 +306,7 @@ void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const Cli
                                                 kForCoins, {0, -128}, {320, 80}, sprite::kIconCoin);
     coins.texts->SetText(menu.BallsPrice);
     menu.PriceText = *coins.texts;
+    menu.GetBallsForCoinsBtn = *coins.button;
     coins.button->SetShowGuard(engine::Button::kShowGuardSeconds);
     Bind(*coins.button, menu, &NoMoreBallsMenu::OnGetMoreBallsForCoins, click);
 

@@ -236,6 +236,14 @@ struct ScorePopups {
     int maxShown = 12;
 };
 
+// The coin balance: what a fresh installation starts with, and what a loose ball collected at
+// the gun pays. The prices (the bonus panel, the extra shots) and the daily gifts stand with
+// their screens.
+struct Coins {
+    int startAmount = 100;
+    int perCollectedBall = 1;
+};
+
 struct Laser {
     int maxReflections = 3;
     float width = 0.12f;

@@ -1,5 +1,6 @@
 #include "ui/bonus_panel.h"
 
+#include "data/game_data.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/random.h"
 #include "engine/base/time.h"
@@ -31,6 +32,10 @@ const Ball* BonusButton::GunBall() {
 
 void BonusButton::OnCreate() {
     Bind();
+    if (!listening_) {
+        GameData::CoinsCountChanged.Add([this](int, int) { RefreshPrice(); }, this);
+        listening_ = true;
+    }
 }
 
 void BonusButton::OnEnable() {
@@ -41,6 +46,8 @@ void BonusButton::OnEnable() {
 void BonusButton::OnDestroy() {
     if (engine::Button* b = bound_.Get()) b->OnClick.RemoveOwner(this);
     bound_ = {};
+    if (listening_) GameData::CoinsCountChanged.RemoveOwner(this);
+    listening_ = false;
 }
 
 void BonusButton::Bind() {
@@ -51,11 +58,21 @@ void BonusButton::Bind() {
     bound_ = engine::Ref<engine::Button>(own);
 }
 
+void BonusButton::RefreshPrice() {
+    const bool affordable = GameData::CanAfford(Cost);
+    if (engine::Label* cost = costLabel.Get()) {
+        cost->SetText(std::to_string(Cost));
+        if (!costColor_) costColor_ = cost->GetColor();
+        cost->SetColor(affordable ? *costColor_ : kUnaffordableColor);
+    }
+    if (engine::Button* own = Object().GetComponent<engine::Button>()) own->SetInteractable(affordable);
+}
+
 void BonusButton::RefreshState() {
-    if (engine::Label* cost = costLabel.Get()) cost->SetText(std::to_string(Cost));
     if (engine::Button* own = Object().GetComponent<engine::Button>()) {
         Button = engine::Ref<engine::Button>(own);
     }
+    RefreshPrice();
     engine::Transform& t = GetTransform();
     t.SetLocalScale(kZero);
     const engine::SceneObject* from = fromTransform.Get();
@@ -127,9 +144,19 @@ void BonusButton::OnClick() {
     const engine::Button* own = Button.Get();
     if (!own) own = Object().GetComponent<engine::Button>();
     if (!own || !own->IsActiveAndEnabled() || !own->Interactable()) return;
+    // The button may not have heard of the balance's last change yet.
+    if (!GameData::CanAfford(Cost)) {
+        RefreshPrice();
+        return;
+    }
     BallsGun* gun = Balls::Gun();
     if (gun && gun->BallForShotType() == Bonus) return;
-    if (gun) gun->SetGunBallType(Bonus);
+    if (gun) {
+        gun->SetGunBallType(Bonus);
+        // Paid only for a bonus the gun really took: it refuses a ball in flight or one that
+        // is special already.
+        if (gun->BallForShotType() == Bonus) GameData::SpendCoins(Cost);
+    }
     if (UIManager* ui = UIManager::Existing()) {
         if (GameplayMenu* play = ui->Gameplay.Get()) {
             // A quick finger picks a bonus while the panel is still coming in; its hide would

@@ -1,6 +1,8 @@
 // The bonus panel of the play screen and its buttons. Each button turns the ball waiting in
 // the gun into a special kind; the buttons fly out of the panel's middle into their places
-// when the panel opens and back when it closes. Prices are shown, never charged.
+// when the panel opens and back when it closes. A button costs coins: its price is taken from
+// the balance when the gun takes the bonus, and a button the balance does not cover is dimmed,
+// shows its price in red and does nothing.
 #pragma once
 
 #include "core/enums.h"
@@ -10,6 +12,7 @@
 #include "engine/base/scene.h"
 #include "ui/menu.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -28,7 +31,7 @@ class BonusButton : public engine::Component {
   public:
     // The special kind the button puts into the gun (scene value).
     BallType Bonus = BallType::Simple;
-    // The price shown on the button; nothing is charged (scene value).
+    // The price shown on the button and charged for it (scene value).
     int Cost = 0;
     // Shows Cost (scene value).
     engine::Ref<engine::Label> costLabel;
@@ -49,9 +52,17 @@ class BonusButton : public engine::Component {
     void SetBonusEnabled(bool enabled) { bonusEnabled_ = enabled; }
 
     // The button's press: turns the gun's ball into Bonus (the gun refuses a ball that is
-    // moving or already special), closes the panel and gives play back after 0.1 s. Nothing
-    // when the button is disabled or the ball is already of that kind.
+    // moving or already special) and, when the gun took it, charges Cost; then closes the
+    // panel and gives play back after 0.1 s. Nothing at all when the button is disabled, the
+    // balance does not cover Cost, or the ball is already of that kind.
     void OnClick();
+    // Shows Cost, and whether the balance covers it: a button it does not cover is not
+    // interactable (dimmed) and its price turns kUnaffordableColor. Runs at every show and at
+    // every change of the balance.
+    void RefreshPrice();
+
+    // The colour of a price the balance does not cover.
+    static constexpr engine::Color kUnaffordableColor{0.86f, 0.12f, 0.10f, 1.0f};
     // The fly-out: from full size at toTransform back to nothing at fromTransform, after
     // ShowDelay.
     void Hide();
@@ -80,6 +91,9 @@ class BonusButton : public engine::Component {
     void Bind();
 
     bool bonusEnabled_ = true;
+    bool listening_ = false;
+    // The price label's own colour, taken before the first red.
+    std::optional<engine::Color> costColor_;
     engine::RoutineHandle move_, scale_;
     engine::Ref<engine::Button> bound_;
 };

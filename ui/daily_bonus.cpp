@@ -101,6 +101,10 @@ bool DailyBonus::Show() {
     GameData::SetDailyBonusDay(day);
     GameData::SaveDate(kLastStartDateKey, now);
     InitButtons(GameData::DailyBonusDay());
+    // Credited with the date that decides the day, not at the collect a moment later: a game
+    // closed on the dialog keeps the gift. After the date, so that a game killed between the
+    // two writes loses one gift rather than paying it twice.
+    if (const DailyBonusButton* today = currentButton.Get()) GameData::AddCoins(today->Count);
     return true;
 }
 

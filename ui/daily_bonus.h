@@ -2,8 +2,8 @@
 // calendar day. Starting the game on consecutive days walks one day along the calendar (day 7
 // is followed by day 1 again); missing a day starts over at day 1. The dialog lights today's
 // gift, collects it by itself after two seconds (or when it is pressed, or at the back key),
-// plays the coin sound and closes to the main menu. The gifts are shown only: no balance is
-// credited.
+// plays the coin sound and closes to the main menu. Today's gift is added to the coin balance
+// when the dialog comes up with it (a try-out FixedDay pays nothing).
 //
 // At start-up the dialog comes up in place of the main menu when it has a day to show
 // (OfferAtStartUp); it then brings the main menu up itself when it closes.

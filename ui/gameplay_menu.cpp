@@ -128,10 +128,19 @@ void StarsProgress::SetBar(float value) {
 
 // ---------------------------------------------------------------- CoinsCountLabel
 
-void CoinsCountLabel::Start() {
+void CoinsCountLabel::OnCreate() {
     if (listening_) return;
     GameData::CoinsCountChanged.Add([this](int, int count) { Refresh(count); }, this);
     listening_ = true;
+}
+
+void CoinsCountLabel::OnEnable() {
+    // Coins earned or spent while the label was out of sight: it comes back with the balance,
+    // without a pulse for a change nobody saw.
+    engine::Label* label = CountText.Get();
+    if (!label) return;
+    label->SetText(std::to_string(GameData::Coins()));
+    if (engine::SceneObject* pill = Pill.Get()) pill->SetActive(true);
 }
 
 void CoinsCountLabel::OnDestroy() {

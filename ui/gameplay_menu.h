@@ -71,8 +71,8 @@ class StarsProgress : public engine::Component {
     void SetBar(float value);
 };
 
-// Shows a coin count when told one. Nothing in the game counts coins yet, so its pill stays
-// out of sight until the first count arrives.
+// Shows the coin balance: the stored one each time it comes into view, and every change
+// while it is up, with a pulse.
 class CoinsCountLabel : public engine::Component {
   public:
     // Seconds of the pulse: the swell, the hold, the way back.
@@ -83,14 +83,15 @@ class CoinsCountLabel : public engine::Component {
 
     // The label that shows the count (scene value).
     engine::Ref<engine::Label> CountText;
-    // Shown with the first count (scene value, may be empty).
+    // Shown with the count (scene value, may be empty).
     engine::Ref<engine::SceneObject> Pill;
 
     // CountText shows `count`; a label up on the screen pulses.
     void Refresh(int count);
 
   protected:
-    void Start() override;
+    void OnCreate() override;
+    void OnEnable() override;
     void OnDestroy() override;
 
   private:
@@ -120,6 +121,8 @@ class GameplayMenu : public Menu {
     engine::Ref<engine::AudioSource> SoundSource;
     std::shared_ptr<engine::AudioClip> ComboClip;
     engine::Ref<Tundrix_Engine::BonusPanel> BonusPanel;
+    // The coin balance on the band (scene value, may be empty).
+    engine::Ref<CoinsCountLabel> CoinsLabel;
     // The "+points" popup, cloned under ScoreText for each scoring event.
     engine::Template<AddScoreEffect> AddScoreEffectTemplate;
     // At most this many score popups show at once (scene); past it the oldest is shown anew

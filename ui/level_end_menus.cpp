@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/base/tween.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
@@ -16,6 +17,7 @@
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
 #include "services/sound_manager.h"
+#include "ui/bonus_panel.h"
 #include "ui/text_localizer.h"
 #include "ui/timer.h"
 #include "ui/ui_manager.h"
@@ -640,10 +642,17 @@ void NoMoreBallsMenu::Start() {
     }
     AdManager::AdRewarded.Add([this](RewardType t) { AdManager_AdRewarded(t); }, this);
     HideCompleted.Add([this] { NoMoreBallsMenu_HideCompleted(); }, this);
+    if (!listeningCoins_) {
+        // Loose balls of the last shot may still be landing while the offer is up.
+        GameData::CoinsCountChanged.Add([this](int, int) { RefreshPrice(); }, this);
+        listeningCoins_ = true;
+    }
 }
 
 void NoMoreBallsMenu::OnDestroy() {
     AdManager::AdRewarded.RemoveOwner(this);
+    if (listeningCoins_) GameData::CoinsCountChanged.RemoveOwner(this);
+    listeningCoins_ = false;
     if (CircleTimer* timer = listenedTimer_.Get()) timer->OnFinished.RemoveOwner(this);
 }
 
@@ -655,8 +664,7 @@ bool NoMoreBallsMenu::Show() {
     getBalls = false;
     Balls::Active = false;
     tickClock_ = 0;
-    // Set at every show: a label re-localised while hidden shows its bare format.
-    SetNumber(PriceText, BallsPrice);
+    RefreshPrice();
     if (CircleTimer* timer = Timer.Get()) timer->StartTimer();
     Switch(adsCaption, true);
     Switch(GetBallsForAdBtn, true);
@@ -711,9 +719,28 @@ void NoMoreBallsMenu::OnGetMoreBallsForAds() {
     AdManager::ShowRewarded(RewardType::GetBalls);
 }
 
+void NoMoreBallsMenu::RefreshPrice() {
+    // Set at every show: a label re-localised while hidden shows its bare format.
+    SetNumber(PriceText, BallsPrice);
+    const bool affordable = GameData::CanAfford(BallsPrice);
+    if (const TextLocalizer* text = PriceText.Get()) {
+        engine::Label* label = text->label.Get();
+        if (!label) label = text->Object().GetComponent<engine::Label>();
+        if (label) {
+            if (!priceColor_) priceColor_ = label->GetColor();
+            label->SetColor(affordable ? *priceColor_ : BonusButton::kUnaffordableColor);
+        }
+    }
+    if (engine::Button* b = GetBallsForCoinsBtn.Get()) b->SetInteractable(affordable);
+}
+
 void NoMoreBallsMenu::OnGetMoreBallsForCoins() {
     // A second press while the screen goes would charge the gun twice.
     if (InProcess) return;
+    if (!GameData::SpendCoins(BallsPrice)) {
+        RefreshPrice();
+        return;
+    }
     GiveBalls();
 }
 

@@ -13,10 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 class AudioClip;
+class Button;
 class Label;
 }  // namespace engine
 
@@ -231,10 +233,13 @@ class NoMoreBallsMenu : public Menu {
 
     // The countdown of the offer (scene value).
     engine::Ref<CircleTimer> Timer;
-    // The price shown on the coins button; nothing is charged.
+    // The price shown on the coins button and charged for its shots.
     std::int32_t BallsPrice = 10;
     // The coins button's caption, which shows BallsPrice (scene value, may be empty).
     engine::Ref<TextLocalizer> PriceText;
+    // The coins button (scene value, may be empty): dimmed, with its caption in red, while
+    // the balance does not cover BallsPrice.
+    engine::Ref<engine::Button> GetBallsForCoinsBtn;
     // The offer's text and its button (scene values).
     engine::Ref<engine::SceneObject> adsCaption;
     engine::Ref<engine::SceneObject> GetBallsForAdBtn;
@@ -263,8 +268,12 @@ class NoMoreBallsMenu : public Menu {
     // A rewarded video for the extra shots (OnOkPressed: not during a transition).
     void OnOkPressed();
     void OnGetMoreBallsForAds();
-    // The extra shots at once.
+    // The extra shots at once, for BallsPrice coins; nothing when the balance does not cover
+    // it.
     void OnGetMoreBallsForCoins();
+    // Shows BallsPrice on the coins button and whether the balance covers it (at every show
+    // and every change of the balance).
+    void RefreshPrice();
     // Gives up: the level is lost.
     void OnCancelPressed();
     void OnMainMenuPressed();
@@ -283,6 +292,9 @@ class NoMoreBallsMenu : public Menu {
     void NoMoreBallsMenu_HideCompleted();
 
     engine::Ref<CircleTimer> listenedTimer_;
+    bool listeningCoins_ = false;
+    // The caption's own colour, taken before the first red.
+    std::optional<engine::Color> priceColor_;
     // Game seconds since the countdown's last tick.
     float tickClock_ = 0;
     AdCoverWatch adCover_;

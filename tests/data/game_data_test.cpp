@@ -583,5 +583,96 @@ TEST_F(GameDataTest, WithoutClearDataTheStoreIsLeftAlone) {
     EXPECT_TRUE(log.Contains("ClearData"));
 }
 
+// ---- the coin balance
+
+TEST_F(GameDataTest, AFreshBalanceIsTheScenesStartAmountAndBecomesThePlayersOwnOnItsFirstChange) {
+    EXPECT_EQ(GameData::Coins(), 0) << "without a GameData in the scene";
+    engine::Scene scene;
+    scene.CreateObject("GameData").AddComponent<GameData>().StartGems = 120;
+    EXPECT_EQ(GameData::Coins(), 120);
+    EXPECT_FALSE(Store().HasKey("coins")) << "reading stores nothing";
+
+    std::vector<std::pair<int, int>> heard;
+    GameData::CoinsCountChanged.Add([&](int from, int to) { heard.emplace_back(from, to); });
+    GameData::AddCoins(5);
+    EXPECT_EQ(GameData::Coins(), 125);
+    EXPECT_EQ(Store().GetInt("coins", -1), 125);
+    // The start amount is a fresh installation's only: a spent balance stays spent.
+    ASSERT_TRUE(GameData::SpendCoins(125));
+    EXPECT_EQ(GameData::Coins(), 0);
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{120, 125}, {125, 0}}));
+}
+
+TEST_F(GameDataTest, CoinsAreEarnedAndSpentOnlyAsFarAsTheBalanceGoes) {
+    GameData::SetCoins(40);
+    int changes = 0;
+    GameData::CoinsCountChanged.Add([&](int, int) { ++changes; });
+
+    struct Case {
+        const char* what;
+        std::function<bool()> act;  // the spend's answer, or true for an earning
+        bool succeeds;
+        int balance;
+    };
+    const Case cases[] = {
+        {"earn 10", [] { GameData::AddCoins(10); return true; }, true, 50},
+        {"earn nothing", [] { GameData::AddCoins(0); return true; }, true, 50},
+        {"earn a negative amount", [] { GameData::AddCoins(-30); return true; }, true, 50},
+        {"spend 30", [] { return GameData::SpendCoins(30); }, true, 20},
+        {"spend more than is left", [] { return GameData::SpendCoins(21); }, false, 20},
+        {"spend a negative price", [] { return GameData::SpendCoins(-5); }, false, 20},
+        {"spend exactly what is left", [] { return GameData::SpendCoins(20); }, true, 0},
+        {"spend 1 of nothing", [] { return GameData::SpendCoins(1); }, false, 0},
+        {"spend 0 of nothing", [] { return GameData::SpendCoins(0); }, true, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.act(), c.succeeds) << c.what;
+        EXPECT_EQ(GameData::Coins(), c.balance) << c.what;
+        EXPECT_EQ(GameData::CanAfford(c.balance), true) << c.what;
+        EXPECT_EQ(GameData::CanAfford(c.balance + 1), false) << c.what;
+    }
+    EXPECT_EQ(changes, 3) << "only real changes are heard: +10, -30, -20";
+
+    // The balance stops at the top instead of wrapping round to a debt.
+    GameData::SetCoins(INT_MAX - 3);
+    GameData::AddCoins(10);
+    EXPECT_EQ(GameData::Coins(), INT_MAX);
+    // And never goes below nothing.
+    engine::LogCapture log;
+    GameData::SetCoins(-8);
+    EXPECT_EQ(GameData::Coins(), 0);
+    EXPECT_TRUE(log.Contains("below 0"));
+}
+
+TEST_F(GameDataTest, ADamagedStoredBalanceIsLoggedAndResetToZero) {
+    engine::Scene scene;
+    scene.CreateObject("GameData").AddComponent<GameData>().StartGems = 100;
+    const std::function<void()> damage[] = {
+        [this] { Store().SetInt("coins", -250); },
+        [this] { Store().SetString("coins", "lots"); },
+        [this] { Store().SetString("coins", "75"); },
+    };
+    for (const auto& write : damage) {
+        write();
+        engine::LogCapture log;
+        EXPECT_EQ(GameData::Coins(), 0) << "not the start amount: the player had a balance";
+        EXPECT_TRUE(log.Contains("coin balance is damaged"));
+        EXPECT_EQ(Store().GetInt("coins", -1), 0) << "repaired in the store";
+        EXPECT_FALSE(GameData::SpendCoins(1));
+        GameData::AddCoins(3);
+        EXPECT_EQ(GameData::Coins(), 3) << "earning starts again from nothing";
+    }
+}
+
+TEST_F(GameDataTest, TheBalanceSurvivesARestart) {
+    GameData::SetCoins(64);
+    ASSERT_TRUE(GameData::SpendCoins(20));
+    prefs_.reset();
+    prefs_ = std::make_unique<engine::Preferences>(dir_.File("prefs.db"));
+    engine::Scene scene;
+    scene.CreateObject("GameData").AddComponent<GameData>().StartGems = 100;
+    EXPECT_EQ(GameData::Coins(), 44);
+}
+
 }  // namespace
 }  // namespace Tundrix_Engine

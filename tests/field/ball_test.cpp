@@ -1,5 +1,6 @@
 // The ball: joining, the graph searches over its joints, contacts, the gun-ball overlap, coins,
 // the kill and effect sequences, recolouring and shots.
+#include "data/game_data.h"
 #include "engine/base/log.h"
 #include "engine/physics/contact.h"
 #include "engine/render/texture.h"
@@ -387,6 +388,24 @@ TEST_F(BallWorld, LooseBallReachingTheGunBecomesACoinOnce) {
     EXPECT_EQ(Balls::Score(), 10);
     EXPECT_EQ(Journal::Count("coin"), 1);
     EXPECT_FALSE(ui->LevelFailed->Active());
+}
+
+TEST_F(BallWorld, ACollectedBallPaysItsCoinsOnlyWhileTheLevelIsUndecided) {
+    field->CollectedBallCoins = 3;
+    GameData::SetCoins(10);
+    Ball* gunBall = field->CreateBallGun({0, 0}, BallColor::Green);
+    ASSERT_NE(gunBall, nullptr);
+    Ball& loose = Make({0, -5}, BallColor::Blue);
+    gunBall->OnBallTriggerEnter(*loose.BallCollider);
+    loose.EmitCoin();  // a ball is collected once
+    EXPECT_EQ(GameData::Coins(), 13);
+
+    // Balls that fall after the loss pay nothing, as they score nothing.
+    Balls::LoseLevel();
+    Ball& late = Make({3, -5}, BallColor::Red);
+    late.EmitCoin();
+    EXPECT_TRUE(late.Destroyed);
+    EXPECT_EQ(GameData::Coins(), 13);
 }
 
 TEST_F(BallWorld, GunBallIgnoresFlyingFixedAndDyingBalls) {

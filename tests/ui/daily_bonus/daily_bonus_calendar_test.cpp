@@ -1,6 +1,6 @@
 // Which day of the calendar a start shows: consecutive calendar days walk along it, a missed
 // day starts over, the day after the seventh is the first again, a second start on one day
-// shows nothing — across month ends, year ends and leap days, with a clock set back and with
+// shows nothing, each day shown pays its gift into the coin balance — across month ends, year ends and leap days, with a clock set back and with
 // damaged preferences.
 #include "engine/base/log.h"
 #include "tests/ui/daily_bonus/daily_bonus_fixture.h"
@@ -187,6 +187,25 @@ TEST_F(DailyBonusTest, ARefusedShowMovesNothing) {
     // So the start that does show it later that day still shows the next day, not the one
     // after.
     EXPECT_EQ(StartOn(At(2024, 3, 2, 15)), 3);
+}
+
+TEST_F(DailyBonusTest, EachDayShownPaysItsGiftOnce) {
+    GameData::SetCoins(5);
+    ASSERT_EQ(StartOn(At(2024, 3, 1, 9)), 1);
+    EXPECT_EQ(GameData::Coins(), 5 + Day(1).Count);
+    EXPECT_EQ(StartOn(At(2024, 3, 1, 22)), 0);
+    EXPECT_EQ(GameData::Coins(), 5 + Day(1).Count) << "a second start that day pays nothing";
+    ASSERT_EQ(StartOn(At(2024, 3, 2, 8)), 2);
+    const int paid = 5 + Day(1).Count + Day(2).Count;
+    EXPECT_EQ(GameData::Coins(), paid);
+
+    // A refused show and a try-out day pay nothing.
+    engine::DateTime::SetNowOverride(At(2024, 3, 3));
+    bonus->SetActive(true);
+    EXPECT_FALSE(bonus->Show());
+    bonus->FixedDay = 6;
+    EXPECT_EQ(StartOn(At(2024, 3, 4)), 2);
+    EXPECT_EQ(GameData::Coins(), paid);
 }
 
 TEST_F(DailyBonusTest, ALaterShowBringsEveryCardBack) {

@@ -217,6 +217,74 @@ TEST_F(ButtonsTest, ABonusButtonLoadsItsKindClosesThePanelAndGivesPlayBack) {
     EXPECT_FALSE(Panel().InProcess);
 }
 
+TEST_F(ButtonsTest, ABoosterCostsItsShownPriceAndOneTheBalanceDoesNotCoverDoesNothing) {
+    Play(GameMode::Levels, 2);
+    BonusButton* cheap = nullptr;
+    BonusButton* dear = nullptr;
+    for (const engine::Ref<BonusButton>& b : Panel().Buttons) {
+        if (!cheap || b->Cost < cheap->Cost) cheap = b.Get();
+        if (!dear || b->Cost > dear->Cost) dear = b.Get();
+    }
+    ASSERT_TRUE(cheap && dear && cheap->Cost < dear->Cost - 1);
+    GameData::SetCoins(dear->Cost - 1);
+    const engine::Label& hud = *play->CoinsLabel->CountText;
+    EXPECT_EQ(hud.Text(), std::to_string(dear->Cost - 1)) << "the band shows the balance";
+
+    play->OnGetBonusPressed();
+    Settle(Panel());
+    Seconds(1.0);
+    // The one out of reach: dimmed, its price in red, and a press changes nothing.
+    EXPECT_EQ(dear->costLabel->Text(), std::to_string(dear->Cost));
+    EXPECT_EQ(dear->costLabel->GetColor(), BonusButton::kUnaffordableColor);
+    EXPECT_FALSE(dear->Button->Interactable());
+    EXPECT_NE(engine::Canvas::Click(dear->Object().Name()), engine::Canvas::ClickResult::Clicked);
+    dear->OnClick();
+    EXPECT_EQ(gun->BallForShotType(), BallType::Simple);
+    EXPECT_EQ(GameData::Coins(), dear->Cost - 1);
+    EXPECT_TRUE(Up(&Panel()));
+
+    // One in reach: the shown price is what goes, and the band follows.
+    EXPECT_NE(cheap->costLabel->GetColor(), BonusButton::kUnaffordableColor);
+    EXPECT_TRUE(cheap->Button->Interactable());
+    EXPECT_EQ(engine::Canvas::Click(cheap->Object().Name()), engine::Canvas::ClickResult::Clicked);
+    EXPECT_EQ(gun->BallForShotType(), cheap->Bonus);
+    const int left = dear->Cost - 1 - cheap->Cost;
+    EXPECT_EQ(GameData::Coins(), left);
+    EXPECT_EQ(hud.Text(), std::to_string(left));
+    for (const engine::Ref<BonusButton>& b : Panel().Buttons) {
+        EXPECT_EQ(b->Button->Interactable(), b->Cost <= left) << b->Object().Name();
+    }
+    Settle(Panel());
+
+    // A bonus the gun refuses (its ball is special already) is not paid for.
+    GameData::SetCoins(500);
+    play->OnGetBonusPressed();
+    Settle(Panel());
+    Seconds(1.0);
+    for (const engine::Ref<BonusButton>& b : Panel().Buttons) {
+        if (b->Bonus == cheap->Bonus) continue;
+        b->OnClick();
+        EXPECT_EQ(gun->BallForShotType(), cheap->Bonus) << b->Object().Name();
+        EXPECT_EQ(GameData::Coins(), 500) << b->Object().Name();
+    }
+}
+
+TEST_F(ButtonsTest, TheBandsBalanceFollowsEveryChangeAndComesBackRightAfterBeingAway) {
+    Play(GameMode::Endless);
+    const engine::Label& hud = *play->CoinsLabel->CountText;
+    GameData::SetCoins(7);
+    EXPECT_EQ(hud.Text(), "7");
+    GameData::AddCoins(3);
+    EXPECT_EQ(hud.Text(), "10");
+    // Changed while the play display is down: it comes back with the stored balance.
+    play->Object().SetActive(false);
+    play->CoinsLabel->CountText->SetText("stale");
+    GameData::CoinsCountChanged.Clear();
+    GameData::SetCoins(31);
+    play->Object().SetActive(true);
+    EXPECT_EQ(hud.Text(), "31");
+}
+
 TEST_F(ButtonsTest, ABonusPickedWhileThePanelComesInClosesItOnceItIsUp) {
     Play(GameMode::Levels, 2);
     play->OnGetBonusPressed();

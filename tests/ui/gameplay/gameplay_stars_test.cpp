@@ -111,17 +111,19 @@ TEST_F(StarsTest, ABarThatWasNeverSetUpIgnoresScoresAndABrokenLevelIsNoFault) {
     EXPECT_FLOAT_EQ(s.ProgressBar->Value(), 1.0f);
 }
 
-TEST_F(StarsTest, TheCoinLabelAppearsAndPulsesWhenToldACount) {
+TEST_F(StarsTest, ThePanelsCoinLabelShowsTheBalanceAndPulsesAtAChange) {
+    GameData::SetCoins(40);
     Play(GameMode::Endless);
     play->OnGetBonusPressed();
     Seconds(0.5);
     CoinsCountLabel* coins = play->BonusPanel->Object().GetComponentInChildren<CoinsCountLabel>();
     ASSERT_NE(coins, nullptr);
-    EXPECT_FALSE(coins->Pill->ActiveSelf()) << "no coins are counted, so none are shown";
-    GameData::CoinsCountChanged.Raise(0, 25);
-    EXPECT_EQ(coins->CountText->Text(), "25");
     EXPECT_TRUE(coins->Pill->ActiveSelf());
+    EXPECT_EQ(coins->CountText->Text(), "40") << "the stored balance, as the panel comes up";
     engine::SceneObject& label = coins->CountText->Object();
+    EXPECT_FLOAT_EQ(label.GetTransform().LocalScale().x, 1.0f) << "no pulse for the showing";
+    GameData::AddCoins(25);
+    EXPECT_EQ(coins->CountText->Text(), "65");
     Seconds(0.6);
     EXPECT_NEAR(label.GetTransform().LocalScale().x, 1.5f, 0.05f);
     Seconds(0.6);

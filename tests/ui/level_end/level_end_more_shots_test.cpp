@@ -1,8 +1,11 @@
 // The offer of more shots: it comes up from the gun's last shot when a rewarded video is
-// ready; a watched video (or the coins button) gives seven shots and play resumes once the
+// ready; a watched video (or the coins button, at its price) gives seven shots and play resumes once the
 // dialog has gone; giving up or letting the countdown run out loses the level; home and
 // restart leave it; and it stands aside for a completed level.
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/ui_sprite.h"
+#include "ui/bonus_panel.h"
 #include "tests/ui/level_end/level_end_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +76,7 @@ TEST_F(MoreShots, TheCountdownRunningOutLosesTheLevel) {
     EXPECT_FALSE(Balls::Playing);
 }
 
-TEST_F(MoreShots, NoThanksLosesTheLevelAtOnceAndCoinsGiveTheShotsForNothing) {
+TEST_F(MoreShots, NoThanksLosesTheLevelAtOnceAndCoinsBuyTheShotsAtTheShownPrice) {
     LastShot();
     Seconds(1);
     ASSERT_EQ(Click("NoThanksButton"), engine::Canvas::ClickResult::Clicked);
@@ -85,16 +88,41 @@ TEST_F(MoreShots, NoThanksLosesTheLevelAtOnceAndCoinsGiveTheShotsForNothing) {
     EXPECT_FALSE(Balls::Active);
     failed->SetActive(false);
 
+    GameData::SetCoins(moreShots->BallsPrice + 4);
     PlayLevel(1);
     LastShot();
     Seconds(1);
-    EXPECT_EQ(TextOf(moreShots->PriceText), "+7 for 10");
+    EXPECT_EQ(TextOf(moreShots->PriceText), "+7 for " + std::to_string(moreShots->BallsPrice));
     ASSERT_EQ(Click("MoreShotsForCoinsButton"), engine::Canvas::ClickResult::Clicked);
     EXPECT_EQ(gun->Moves(), NoMoreBallsMenu::EXTRA_BALLS);
+    EXPECT_EQ(GameData::Coins(), 4);
     moreShots->OnGetMoreBallsForCoins();  // a second press while it goes changes nothing
+    EXPECT_EQ(GameData::Coins(), 4) << "charged once";
     FramesUntil([this] { return !moreShots->Active(); }, 120);
     EXPECT_TRUE(Balls::Active);
     EXPECT_FALSE(failed->Active());
+}
+
+TEST_F(MoreShots, ShotsTheBalanceDoesNotCoverAreDimmedInRedAndCannotBeBought) {
+    GameData::SetCoins(moreShots->BallsPrice - 1);
+    LastShot();
+    Seconds(1);
+    const engine::Label& caption = *moreShots->PriceText->label;
+    EXPECT_EQ(caption.GetColor(), BonusButton::kUnaffordableColor);
+    EXPECT_FALSE(moreShots->GetBallsForCoinsBtn->Interactable());
+    EXPECT_NE(Click("MoreShotsForCoinsButton"), engine::Canvas::ClickResult::Clicked);
+    moreShots->OnGetMoreBallsForCoins();
+    EXPECT_EQ(gun->Moves(), 0);
+    EXPECT_EQ(GameData::Coins(), moreShots->BallsPrice - 1);
+    EXPECT_TRUE(moreShots->Active()) << "the offer stays; the video still buys the shots";
+
+    // A coin that lands while the offer is up puts the shots in reach.
+    GameData::AddCoins(1);
+    EXPECT_TRUE(moreShots->GetBallsForCoinsBtn->Interactable());
+    EXPECT_NE(caption.GetColor(), BonusButton::kUnaffordableColor);
+    ASSERT_EQ(Click("MoreShotsForCoinsButton"), engine::Canvas::ClickResult::Clicked);
+    EXPECT_EQ(gun->Moves(), NoMoreBallsMenu::EXTRA_BALLS);
+    EXPECT_EQ(GameData::Coins(), 0);
 }
 
 TEST_F(MoreShots, HomeAndRestartLeaveTheOfferAndItsCountdownBehind) {
