@@ -35,7 +35,7 @@ struct LeaderboardEntry {
     std::int64_t value = 0;
     std::string playerId;
     std::string playerName;
-    // When the value was first reached.
+    // When the entry was reported.
     DateTime date;
 };
 
@@ -58,10 +58,10 @@ struct ScoreResult {
     // Best first. Empty when nobody has an entry in the span, and for a player-centred load
     // when the local user has none.
     std::vector<LeaderboardEntry> rows;
-    // The local user's own entry in the span, when there is one (whether or not it falls
-    // among the rows).
+    // The local user's own (best) entry in the span, when there is one (whether or not it
+    // falls among the rows).
     std::optional<LeaderboardEntry> playerEntry;
-    // Entries in the span (one per player).
+    // Entries in the span (on the desktop one per finished game).
     int totalEntries = 0;
 };
 

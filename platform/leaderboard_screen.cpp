@@ -4,12 +4,14 @@
 #include "engine/base/clock.h"
 #include "engine/input/input.h"
 #include "platform/house_art.h"
+#include "platform/leaderboard_store.h"
 #include "platform/local_game_services.h"
 #include "platform/overlay_widgets.h"
 #include "platform/platform_text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace engine::platform {
@@ -26,7 +28,8 @@ constexpr Color kMedals[3] = {
     {1.0f, 0.80f, 0.28f, 1}, {0.80f, 0.84f, 0.90f, 1}, {0.86f, 0.56f, 0.34f, 1}};
 constexpr float kRowHeight = 50;
 constexpr float kListTop = 262;  // below the header and both tab rows, from the panel's top
-constexpr float kFooter = 58;
+constexpr float kFooter = 96;  // the name and its field under the list
+constexpr Color kMuted{1, 1, 1, 0.6f};
 
 constexpr LeaderboardTimeSpan kSpans[3] = {LeaderboardTimeSpan::AllTime,
                                            LeaderboardTimeSpan::Weekly, LeaderboardTimeSpan::Daily};
@@ -55,8 +58,18 @@ std::string GroupDigits(std::int64_t value) {
     return negative ? "-" + out : out;
 }
 
+std::string EntryDate(DateTime at, DateTime now) {
+    char buf[24];
+    if (at.Date() == now.Date()) {
+        std::snprintf(buf, sizeof buf, "%02d:%02d", at.Hour(), at.Minute());
+    } else {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", at.Year(), at.Month(), at.Day());
+    }
+    return buf;
+}
+
 void LeaderboardOverlay::Update() {
-    if (screen_) screen_->TakeBack();
+    if (screen_) screen_->TakeKeys();
 }
 
 std::string LeaderboardScreen::BoardTabName(int index) {
@@ -87,15 +100,96 @@ void LeaderboardScreen::Close() {
     }
     root_.Reset();
     list_.Reset();
+    nameLine_.Reset();
+    nameHint_.Reset();
+    editing_ = false;
+    draft_.clear();
     boardTabs_.clear();
     spanTabs_.clear();
     listed_.clear();
 }
 
-void LeaderboardScreen::TakeBack() {
-    if (root_ && Input::BackPressed()) {
+void LeaderboardScreen::TakeKeys() {
+    if (!root_) return;
+    if (editing_) {
+        if (const std::string_view typed = Input::TypedText(); !typed.empty()) Type(typed);
+        if (Input::BackPressed()) {
+            CancelNameEdit();
+            Input::ClaimBack();
+        }
+        return;
+    }
+    if (Input::BackPressed()) {
         services_->CloseLeaderboardUI();
         Input::ClaimBack();
+    }
+}
+
+void LeaderboardScreen::BeginNameEdit() {
+    if (!root_ || editing_) return;
+    editing_ = true;
+    draft_ = services_->PlayerName();
+    RefreshName();
+}
+
+void LeaderboardScreen::CancelNameEdit() {
+    if (!editing_) return;
+    editing_ = false;
+    draft_.clear();
+    RefreshName();
+}
+
+void LeaderboardScreen::CommitName() {
+    if (!editing_) return;
+    editing_ = false;
+    // An emptied field is a slip, not a wish to be called "Player".
+    if (draft_.find_first_not_of(' ') != std::string::npos) services_->SetLocalPlayerName(draft_);
+    draft_.clear();
+    RefreshName();
+    Refresh();
+}
+
+void LeaderboardScreen::Type(std::string_view typed) {
+    if (!editing_) return;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const char c = typed[i];
+        if (c == Input::kTypedEnter) {
+            CommitName();
+            return;
+        }
+        if (c == Input::kTypedErase) {
+            // Back over one whole UTF-8 character.
+            while (!draft_.empty() && (static_cast<unsigned char>(draft_.back()) & 0xC0) == 0x80)
+                draft_.pop_back();
+            if (!draft_.empty()) draft_.pop_back();
+            continue;
+        }
+        draft_ += c;
+    }
+    // Control characters and damaged sequences go, and the length stays within a name's.
+    // Spaces at the ends stay while typing: "Ada " is on its way to "Ada Lovelace".
+    const bool trailingSpace = !draft_.empty() && draft_.back() == ' ';
+    std::string clean = draft_.find_first_not_of(' ') == std::string::npos
+                            ? std::string()
+                            : LeaderboardStore::CleanName(draft_);
+    if (trailingSpace && !clean.empty() && clean.size() < LeaderboardStore::kMaxNameBytes)
+        clean += ' ';
+    draft_ = std::move(clean);
+    RefreshName();
+}
+
+void LeaderboardScreen::RefreshName() {
+    if (SceneObject* line = nameLine_.Get()) {
+        if (Label* l = line->GetComponentInChildren<Label>()) {
+            l->SetText(editing_ ? Format(Text(TextId::YourName), draft_ + "|")
+                                : Format(Text(TextId::PlayerLine), services_->PlayerName()));
+            l->SetColor(editing_ ? kGold : Color::White());
+        }
+    }
+    if (SceneObject* hint = nameHint_.Get()) {
+        if (Label* l = hint->GetComponentInChildren<Label>()) {
+            l->SetText(editing_ ? Text(TextId::NameHint) : Text(TextId::ChangeName));
+        }
     }
 }
 
@@ -176,9 +270,24 @@ void LeaderboardScreen::Build() {
     listRect.Stretch(20, kFooter, 20, kListTop);
     list_ = list;
 
-    SceneObject& footer = Place(p, "Footer", {460, 30}, Anchor::Bottom, {0, 18});
-    AddText(footer, Format(Text(TextId::PlayerLine), services_->LocalUserName()), 20,
-            Color{1, 1, 1, 0.6f});
+    // The name, and under it what a press on it does: the whole strip is the field's button.
+    SceneObject& field = Place(p, kNameButton, {480, 76}, Anchor::Bottom, {0, 12});
+    AddRoundedPanel(field, kTabIdle, 20);
+    SceneObject& line = Place(field.GetTransform(), "Line", {456, 36}, Anchor::Top, {0, -6});
+    AddText(line, "", 24, Color::White());
+    nameLine_ = line;
+    SceneObject& hint = Place(field.GetTransform(), "Hint", {456, 26}, Anchor::Bottom, {0, 8});
+    AddText(hint, "", 18, kMuted);
+    nameHint_ = hint;
+    field.AddComponent<Button>().OnClick.Add([this, alive] {
+        if (!alive.lock()) return;
+        if (editing_) {
+            CommitName();
+        } else {
+            BeginNameEdit();
+        }
+    });
+    RefreshName();
 }
 
 void LeaderboardScreen::Refresh() {
@@ -208,7 +317,8 @@ void LeaderboardScreen::Refresh() {
     q.timeSpan = span_;
     q.rowCount = std::min(kTopRows, fit);
     const std::string me = services_->LocalUserId();
-    const ScoreResult r = services_->Store().Query(q, me, DateTime::Now());
+    const DateTime now = services_->Now();
+    const ScoreResult r = services_->Store().Query(q, me, now);
     listed_ = r.rows;
     const bool playerListed =
         std::any_of(listed_.begin(), listed_.end(),
@@ -222,12 +332,14 @@ void LeaderboardScreen::Refresh() {
 
     if (listed_.empty() && !addPlayer) {
         SceneObject& empty = Place(lt, "Empty", {440, 60}, Anchor::Top, {0, -80});
-        AddText(empty, Text(TextId::NoEntries), 26, Color{1, 1, 1, 0.6f});
+        AddText(empty, Text(TextId::NoEntries), 26, kMuted);
         return;
     }
     float y = 0;
     auto addRow = [&](const LeaderboardEntry& e, int index) {
-        const bool mine = e.playerId == me;
+        // Every entry may be the player's: the best one stands out.
+        const bool mine = r.playerEntry && e.playerId == me && e.value == r.playerEntry->value &&
+                          e.date == r.playerEntry->date;
         SceneObject& row = CreateUIObject("Row" + std::to_string(index), lt, {0, kRowHeight - 6});
         UIRect& rr = EnsureRect(row);
         rr.SetPivot(Anchor::TopLeft);
@@ -245,9 +357,11 @@ void LeaderboardScreen::Refresh() {
         SceneObject& name = CreateUIObject("Name", t, {0, 0});
         UIRect& nr = EnsureRect(name);
         nr.SetPivot(Anchor::BottomLeft);
-        nr.Stretch(60, 0, 150, 0);
+        nr.Stretch(60, 0, 262, 0);
         AddText(name, e.playerName, 24, mine ? kGold : Color::White(), TextAlign::Left);
-        SceneObject& value = Place(t, "Value", {140, 40}, Anchor::Right, {-12, 0});
+        SceneObject& date = Place(t, "Date", {116, 40}, Anchor::Right, {-146, 0});
+        AddText(date, EntryDate(e.date, now), 19, kMuted, TextAlign::Right);
+        SceneObject& value = Place(t, "Value", {130, 40}, Anchor::Right, {-12, 0});
         AddText(value, GroupDigits(e.value), 24, Color::White(), TextAlign::Right);
         y += kRowHeight;
     };

@@ -1,15 +1,17 @@
 // The desktop game service's own leaderboard screen: every board the service knows in tabs,
-// the all-time, weekly and daily spans, the best entries with the player's row highlighted
-// (and added below the list when it is not among them). Modal; closed with its close button
-// or the back key.
+// the all-time, weekly and daily spans, the best entries with their dates (the player's row
+// added below the list when it is not among them), and the player's name with a field to
+// change it. Modal; closed with its close button or the back key.
 #pragma once
 
+#include "engine/base/clock.h"
 #include "engine/base/handle.h"
 #include "engine/base/scene.h"
 #include "platform/game_services.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::platform {
@@ -34,6 +36,8 @@ class LeaderboardScreen {
   public:
     // Names the headless runner and tests find the controls by.
     static constexpr const char* kCloseButton = "LeaderboardClose";
+    // The player's name: a press starts typing a new one, a second press keeps it.
+    static constexpr const char* kNameButton = "LeaderboardName";
     // Tabs are "LeaderboardBoard0".. and "LeaderboardSpan0".. (all time, week, today).
     static std::string BoardTabName(int index);
     static std::string SpanTabName(int index);
@@ -58,13 +62,27 @@ class LeaderboardScreen {
     // The rows listed now, as shown (the player's row last when it is added below).
     const std::vector<LeaderboardEntry>& ListedRows() const { return listed_; }
 
-    // Once a frame, in the Updates: the back key closes the screen and is claimed, so the
-    // screen under it does not act on the same press.
-    void TakeBack();
+    // Once a frame, in the Updates: while a name is typed the keyboard's text goes to it,
+    // Enter keeps it and the back key gives it up; otherwise the back key closes the screen.
+    // The back press is claimed either way, so the screen under it does not act on it.
+    void TakeKeys();
+
+    // The name field: typing starts with the current name; Commit stores what was typed
+    // (cleaned; an empty field keeps the old name) and shows it on every entry.
+    void BeginNameEdit();
+    void CommitName();
+    void CancelNameEdit();
+    bool EditingName() const { return editing_; }
+    const std::string& NameDraft() const { return draft_; }
+    // Adds typed text to the field: Input::kTypedErase takes the last character away,
+    // Input::kTypedEnter commits, control characters are dropped, and the field holds at
+    // most LeaderboardStore::kMaxNameBytes.
+    void Type(std::string_view typed);
 
   private:
     void Build();
     void Refresh();
+    void RefreshName();
 
     LocalGameServices* services_;
     Ref<SceneObject> root_;
@@ -74,10 +92,17 @@ class LeaderboardScreen {
     int board_ = 0;
     LeaderboardTimeSpan span_ = LeaderboardTimeSpan::AllTime;
     std::vector<LeaderboardEntry> listed_;
+    Ref<SceneObject> nameLine_;
+    Ref<SceneObject> nameHint_;
+    bool editing_ = false;
+    std::string draft_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // "12 345": digits grouped by threes with a space, as every language of the game reads.
 std::string GroupDigits(std::int64_t value);
+// When an entry was reported, as its row shows it: the time of day ("09:05") for a game of
+// the day of `now`, otherwise the date ("2024-03-07"), which reads the same in every language.
+std::string EntryDate(DateTime at, DateTime now);
 
 }  // namespace engine::platform

@@ -30,47 +30,26 @@ constexpr const char* kSchema =
     "  value INTEGER NOT NULL,"
     "  at INTEGER NOT NULL"
     ") STRICT;"
-    "CREATE INDEX IF NOT EXISTS scores_by_board ON scores (board, player, at);"
-    "CREATE TABLE IF NOT EXISTS seeded (board TEXT PRIMARY KEY NOT NULL) STRICT;";
+    "CREATE INDEX IF NOT EXISTS scores_by_board ON scores (board, player, at);";
 
-// Each player's best row of the span (the earliest among equal values), ranked. ?1 board,
-// ?2 first tick of the span, ?3 the local player, ?4 1 for the social collection.
+// Every row of the span is an entry, ranked. ?1 board, ?2 first tick of the span, ?3 the local
+// player, ?4 1 for the social collection.
 constexpr const char* kRanked =
-    "WITH best AS ("
-    "  SELECT player, value, at,"
-    "         ROW_NUMBER() OVER (PARTITION BY player ORDER BY value DESC, at ASC) AS n"
-    "  FROM scores WHERE board = ?1 AND at >= ?2 AND (?4 = 0 OR player = ?3)"
-    "), ranked AS ("
-    "  SELECT b.player AS player, p.name AS name, b.value AS value, b.at AS at,"
-    "         RANK() OVER (ORDER BY b.value DESC) AS rank,"
-    "         ROW_NUMBER() OVER (ORDER BY b.value DESC, b.at ASC, b.player ASC) AS pos"
-    "  FROM best b JOIN players p ON p.id = b.player WHERE b.n = 1"
+    "WITH ranked AS ("
+    "  SELECT s.player AS player, p.name AS name, s.value AS value, s.at AS at,"
+    "         RANK() OVER (ORDER BY s.value DESC) AS rank,"
+    "         ROW_NUMBER() OVER (ORDER BY s.value DESC, s.at ASC, s.id ASC) AS pos"
+    "  FROM scores s JOIN players p ON p.id = s.player"
+    "  WHERE s.board = ?1 AND s.at >= ?2 AND (?4 = 0 OR s.player = ?3)"
     ") ";
 
-// The made-up players of a fresh install: a share of the board's seed range for their best,
-// its age in hours, and an older or newer lesser row so that the spans differ.
-struct SeedPlayer {
-    const char* id;
-    const char* name;
-    double share;
-    double bestAgeHours;
-    double otherShare;
-    double otherAgeHours;
-};
-constexpr SeedPlayer kSeedPlayers[] = {
-    {"seed-astrid", "Astrid", 0.94, 30 * 24, 0.71, 2 * 24},
-    {"seed-mateo", "Mateo", 0.83, 3 * 24, 0.52, 12 * 24},
-    {"seed-yuki", "Yuki", 0.72, 0.5, 0.60, 5 * 24},
-    {"seed-oskar", "Oskar", 0.61, 45 * 24, 0.33, 1.5},
-    {"seed-lena", "Lena", 0.50, 16 * 24, 0.41, 20 * 24},
-    {"seed-ravi", "Ravi", 0.38, 2, 0.25, 9 * 24},
-    {"seed-noor", "Noor", 0.27, 10 * 24, 0.18, 11 * 24},
-    {"seed-emil", "Emil", 0.15, 60 * 24, 0.09, 1},
-    {"seed-ines", "Inès", 0.45, 25 * 24, 0.22, 8 * 24},
-    {"seed-kai", "Kai", 0.33, 4 * 24, 0.12, 14 * 24},
-    {"seed-sofia", "Sofia", 0.21, 0.2, 0.11, 3 * 24},
-    {"seed-tomas", "Tomás", 0.06, 18 * 24, 0.04, 2 * 24},
-};
+// Older versions filled a fresh install with made-up rivals (ids "seed-..."), never local;
+// they go with their rows, and the table that remembered the seeding with them.
+constexpr const char* kDropInvented =
+    "DELETE FROM scores WHERE player IN "
+    "  (SELECT id FROM players WHERE local = 0 AND id LIKE 'seed-%');"
+    "DELETE FROM players WHERE local = 0 AND id LIKE 'seed-%';"
+    "DROP TABLE IF EXISTS seeded;";
 
 // One prepared statement, finalised on scope exit.
 class Statement {
@@ -217,6 +196,15 @@ SqliteOpen LeaderboardStore::Prepare(sqlite3* db, std::string& reason) {
         reason = std::string("schema: ") + sqlite3_errmsg(db);
         return SqliteOpen::Damaged;
     }
+    const int before = sqlite3_total_changes(db);
+    rc = Exec(db, kDropInvented);
+    if (rc != SQLITE_OK) {
+        reason = std::string("dropping the invented players: ") + sqlite3_errmsg(db);
+        return SqliteDamaged(rc) ? SqliteOpen::Damaged : SqliteOpen::Failed;
+    }
+    if (sqlite3_total_changes(db) > before) {
+        Debug::Log("leaderboards: the made-up players of an older version are gone");
+    }
     return SqliteOpen::Ok;
 }
 
@@ -277,54 +265,8 @@ std::optional<std::string> LeaderboardStore::PlayerName(std::string_view playerI
 
 // ---- scores
 
-void LeaderboardStore::Seed(const LeaderboardInfo& board, DateTime now) {
-    if (board.id.empty() || board.id.size() > kMaxBoardIdBytes) return;
-    const std::int64_t low = std::min(board.seedLow, board.seedHigh);
-    const std::int64_t high = std::max(board.seedLow, board.seedHigh);
-    Run("seed a leaderboard", [&] {
-        int rc = Exec(Db(), "BEGIN IMMEDIATE");
-        if (rc != SQLITE_OK) return rc;
-        auto step = [&]() -> int {
-            Statement mark(Db(), "INSERT OR IGNORE INTO seeded (board) VALUES (?1)");
-            mark.Bind(1, board.id);
-            int r = mark.Run();
-            if (r != SQLITE_DONE) return r;
-            if (sqlite3_changes(Db()) == 0) return SQLITE_DONE;  // seeded before
-            for (const SeedPlayer& p : kSeedPlayers) {
-                Statement player(Db(), "INSERT OR IGNORE INTO players (id, name) VALUES (?1, ?2)");
-                player.Bind(1, std::string_view(p.id)).Bind(2, std::string_view(p.name));
-                r = player.Run();
-                if (r != SQLITE_DONE) return r;
-                for (int row = 0; row < 2; ++row) {
-                    const double share = row == 0 ? p.share : p.otherShare;
-                    const double age = row == 0 ? p.bestAgeHours : p.otherAgeHours;
-                    const auto value =
-                        low + static_cast<std::int64_t>(static_cast<double>(high - low) * share);
-                    Statement score(Db(),
-                                    "INSERT INTO scores (board, player, value, at) "
-                                    "VALUES (?1, ?2, ?3, ?4)");
-                    score.Bind(1, board.id)
-                        .Bind(2, std::string_view(p.id))
-                        .Bind(3, value)
-                        .Bind(4, now.AddHours(-age).Ticks());
-                    r = score.Run();
-                    if (r != SQLITE_DONE) return r;
-                }
-            }
-            return SQLITE_DONE;
-        };
-        rc = step();
-        if (SqliteSucceeded(rc)) {
-            rc = Exec(Db(), "COMMIT");
-            if (rc == SQLITE_OK) return SQLITE_DONE;
-        }
-        Exec(Db(), "ROLLBACK");
-        return rc;
-    });
-}
-
 bool LeaderboardStore::Report(std::string_view board, std::string_view playerId, std::int64_t value,
-                              DateTime at) {
+                              DateTime at, LeaderboardKeeps keeps) {
     if (board.empty() || board.size() > kMaxBoardIdBytes) {
         Debug::LogWarning("leaderboards: a report names no usable leaderboard; dropped");
         return false;
@@ -333,31 +275,27 @@ bool LeaderboardStore::Report(std::string_view board, std::string_view playerId,
         int rc = Exec(Db(), "BEGIN IMMEDIATE");
         if (rc != SQLITE_OK) return rc;
         auto step = [&]() -> int {
+            if (keeps == LeaderboardKeeps::Records) {
+                Statement best(Db(),
+                               "SELECT 1 FROM scores WHERE board = ?1 AND player = ?2 "
+                               "AND value >= ?3 LIMIT 1");
+                best.Bind(1, board).Bind(2, playerId).Bind(3, value);
+                const int r = best.Step();
+                if (r == SQLITE_ROW) return SQLITE_DONE;  // no record: nothing to add
+                if (r != SQLITE_DONE) return r;
+            }
             Statement insert(Db(),
                              "INSERT INTO scores (board, player, value, at) "
                              "VALUES (?1, ?2, ?3, ?4)");
             insert.Bind(1, board).Bind(2, playerId).Bind(3, value).Bind(4, at.Ticks());
             int r = insert.Run();
             if (r != SQLITE_DONE) return r;
-            // A row beaten by a later-or-equal row of the same player is never a best in
-            // any span again: the other row is in every span this one is in.
-            Statement beaten(Db(),
-                             "DELETE FROM scores WHERE board = ?1 AND player = ?2 AND EXISTS ("
-                             "  SELECT 1 FROM scores s WHERE s.board = scores.board"
-                             "  AND s.player = scores.player AND s.value > scores.value"
-                             "  AND s.at >= scores.at)");
-            beaten.Bind(1, board).Bind(2, playerId);
-            r = beaten.Run();
-            if (r != SQLITE_DONE) return r;
-            // What is left falls in value as it gets newer; a long decline is cut from the
-            // oldest end, keeping the all-time best.
+            // A long history is cut from its weakest end, so the best games stay listed.
             Statement cap(Db(),
                           "DELETE FROM scores WHERE id IN ("
                           "  SELECT id FROM scores WHERE board = ?1 AND player = ?2"
-                          "  ORDER BY at DESC, id DESC LIMIT -1 OFFSET ?3)"
-                          "AND id <> (SELECT id FROM scores WHERE board = ?1 AND player = ?2"
-                          "  ORDER BY value DESC, at ASC LIMIT 1)");
-            cap.Bind(1, board).Bind(2, playerId).Bind(3, std::int64_t{kMaxRowsPerPlayer - 1});
+                          "  ORDER BY value DESC, at DESC, id DESC LIMIT -1 OFFSET ?3)");
+            cap.Bind(1, board).Bind(2, playerId).Bind(3, std::int64_t{kMaxRowsPerPlayer});
             return cap.Run();
         };
         rc = step();
@@ -383,11 +321,12 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
         result.rows.clear();
         result.playerEntry.reset();
         result.totalEntries = 0;
-        // The local player's place and the number of entries.
+        // The local player's best entry and the number of entries.
         std::int64_t playerPos = 0;
         Statement own(Db(), std::string(kRanked) +
                                "SELECT player, name, value, at, rank, pos,"
-                               "  (SELECT COUNT(*) FROM ranked) FROM ranked WHERE player = ?3");
+                               "  (SELECT COUNT(*) FROM ranked) FROM ranked WHERE player = ?3"
+                               "  ORDER BY pos LIMIT 1");
         own.Bind(1, query.leaderboardId).Bind(2, start).Bind(3, playerId).Bind(4, social);
         int rc = own.Step();
         if (rc == SQLITE_ROW) {
@@ -432,6 +371,17 @@ ScoreResult LeaderboardStore::Query(const ScoreQuery& query, std::string_view pl
         result.totalEntries = 0;
     }
     return result;
+}
+
+int LeaderboardStore::PlayerCount() {
+    int n = 0;
+    Run("count players", [&] {
+        Statement s(Db(), "SELECT COUNT(*) FROM players");
+        const int rc = s.Step();
+        if (rc == SQLITE_ROW) n = static_cast<int>(s.Int(0));
+        return rc;
+    });
+    return n;
 }
 
 int LeaderboardStore::RowCount(std::string_view board) {

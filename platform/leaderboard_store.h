@@ -1,16 +1,20 @@
-// The desktop leaderboards: a SQLite database of players and of every reported score as a
-// timestamped row. Bests and ranks are computed by SQL over the rows of the asked time span:
+// The desktop leaderboards: a SQLite database of the local player and of every reported score
+// as a timestamped row. Every row is an entry: a board lists the finished games themselves,
+// each with its date, ranked by SQL over the rows of the asked time span:
 //   all time  every row;
 //   weekly    rows of the last 7 × 24 hours (a rolling week: it never empties at once);
 //   daily     rows since the local midnight that began today (what players call "today").
 // Rows stamped in the future (the clock was set back) count in every span. Higher is better;
-// equal bests share a rank (competition ranking 1, 2, 2, 4) and are listed in the order the
-// value was first reached, then by player id.
+// equal values share a rank (competition ranking 1, 2, 2, 4) and are listed in the order they
+// were reached. A board that keeps records (the highest level) stores a report only when it
+// beats the player's best there, so replaying an old level adds no entry.
 //
-// Sizes are bounded: a row that another row of the same player beats and outlives can never
-// be a best again and is deleted on the next report, and a player keeps at most
-// kMaxRowsPerPlayer rows per board. A damaged database file is moved aside and a fresh one
-// made; when no file can be opened the store lives in memory until the game quits.
+// Only real entries are kept: the made-up rivals that older versions seeded a fresh install
+// with are deleted when such a database is opened; the player's own rows stay.
+//
+// Sizes are bounded: a player keeps at most kMaxRowsPerPlayer rows per board; beyond that the
+// lowest (and, among equal, the oldest) go first. A damaged database file is moved aside and a
+// fresh one made; when no file can be opened the store lives in memory until the game quits.
 //
 // Game thread only.
 #pragma once
@@ -29,19 +33,25 @@ struct sqlite3;
 
 namespace engine::platform {
 
+// How a board keeps what is reported to it.
+enum class LeaderboardKeeps : std::uint8_t {
+    // Every report is an entry of its own (a finished game's score).
+    EveryReport,
+    // Only a report above the player's best on the board (a new highest level).
+    Records,
+};
+
 // A leaderboard the desktop service knows: reports to other identifiers are refused like a
-// phone service refuses them. The seed range gives the made-up local players plausible
-// values on a fresh install.
+// phone service refuses them.
 struct LeaderboardInfo {
     std::string id;
     std::string title;
-    std::int64_t seedLow = 100;
-    std::int64_t seedHigh = 5000;
+    LeaderboardKeeps keeps = LeaderboardKeeps::EveryReport;
 };
 
 class LeaderboardStore {
   public:
-    static constexpr int kMaxRowsPerPlayer = 200;
+    static constexpr int kMaxRowsPerPlayer = 1000;
     static constexpr std::size_t kMaxNameBytes = 32;
     static constexpr std::size_t kMaxBoardIdBytes = 128;
 
@@ -63,18 +73,19 @@ class LeaderboardStore {
     bool SetPlayerName(std::string_view playerId, std::string_view name);
     std::optional<std::string> PlayerName(std::string_view playerId);
 
-    // Adds the made-up players' rows to `board` unless it was seeded before; their dates are
-    // spread over the last weeks before `now`.
-    void Seed(const LeaderboardInfo& board, DateTime now);
-
-    // Stores a row; false (logged) when it could not be written.
-    bool Report(std::string_view board, std::string_view playerId, std::int64_t value, DateTime at);
+    // Stores a row, or for a board that keeps records nothing when `value` does not beat the
+    // player's best there (still true: the report was taken). False (logged) when it could not
+    // be written.
+    bool Report(std::string_view board, std::string_view playerId, std::int64_t value, DateTime at,
+                LeaderboardKeeps keeps = LeaderboardKeeps::EveryReport);
     // The answer to `query` for `playerId` at `now`. `success` is false only when the
     // database could not be read.
     ScoreResult Query(const ScoreQuery& query, std::string_view playerId, DateTime now);
 
     // Rows stored for `board` (all players).
     int RowCount(std::string_view board);
+    // Players stored (the local one and any others a database holds).
+    int PlayerCount();
 
     // The cleaned form of a display name (see SetPlayerName).
     static std::string CleanName(std::string_view name);

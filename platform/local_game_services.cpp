@@ -92,8 +92,6 @@ LocalGameServices::LocalGameServices(LocalGameServicesSettings settings)
     playerId_ = store_.LocalPlayerId(fallbackName);
     if (!settings_.playerName.empty()) store_.SetPlayerName(playerId_, settings_.playerName);
     playerName_ = store_.PlayerName(playerId_).value_or(LeaderboardStore::CleanName(fallbackName));
-    const DateTime now = DateTime::Now();
-    for (const LeaderboardInfo& b : settings_.boards) store_.Seed(b, now);
     if (settings_.present) screen_ = std::make_unique<LeaderboardScreen>(*this);
 }
 
@@ -191,9 +189,11 @@ void LocalGameServices::SetLocalPlayerName(std::string_view name) {
     }
 }
 
-bool LocalGameServices::KnownBoard(const std::string& id) const {
-    return std::any_of(settings_.boards.begin(), settings_.boards.end(),
-                       [&](const LeaderboardInfo& b) { return b.id == id; });
+const LeaderboardInfo* LocalGameServices::FindBoard(const std::string& id) const {
+    for (const LeaderboardInfo& b : settings_.boards) {
+        if (b.id == id) return &b;
+    }
+    return nullptr;
 }
 
 void LocalGameServices::ShowLeaderboardUI() {
@@ -223,12 +223,12 @@ void LocalGameServices::LoadScores(const ScoreQuery& query, ScoresCallback done)
     result.query.rowCount = std::clamp(query.rowCount, 1, kMaxLeaderboardRows);
     if (!signedIn_) {
         result.error = "not signed in";
-    } else if (!KnownBoard(query.leaderboardId)) {
+    } else if (!FindBoard(query.leaderboardId)) {
         result.error = "unknown leaderboard \"" + query.leaderboardId + "\"";
     } else if (settings_.failLoads) {
         result.error = "the service is unavailable (as set up)";
     } else {
-        result = store_.Query(query, playerId_, DateTime::Now());
+        result = store_.Query(query, playerId_, Now());
     }
     if (!result.success) {
         Debug::LogWarningf("game services: loading \"%s\" failed: %s", query.leaderboardId.c_str(),
@@ -244,17 +244,18 @@ void LocalGameServices::LoadScores(const ScoreQuery& query, ScoresCallback done)
 void LocalGameServices::ReportScore(std::int64_t value, const std::string& leaderboardId,
                                     ReportCallback done) {
     bool ok = false;
+    const LeaderboardInfo* board = FindBoard(leaderboardId);
     if (!signedIn_) {
         Debug::LogWarningf("game services: report to \"%s\" refused: not signed in",
                            leaderboardId.c_str());
-    } else if (!KnownBoard(leaderboardId)) {
+    } else if (!board) {
         Debug::LogWarningf("game services: report to unknown leaderboard \"%s\" refused",
                            leaderboardId.c_str());
     } else if (settings_.failReports) {
         Debug::LogWarningf("game services: report to \"%s\" failed (as set up)",
                            leaderboardId.c_str());
     } else {
-        ok = store_.Report(leaderboardId, playerId_, value, DateTime::Now());
+        ok = store_.Report(leaderboardId, playerId_, value, Now(), board->keeps);
     }
     queue_.Post(
         [done, ok] {

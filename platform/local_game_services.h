@@ -72,8 +72,14 @@ class LocalGameServices final : public GameServicesClient {
                      ReportCallback done) override;
     void Pump(float realDeltaSeconds) override;
 
-    // Renames the local player (stored with the profile).
+    // Renames the local player (stored with the profile); the new name shows on every entry,
+    // the old ones too.
     void SetLocalPlayerName(std::string_view name);
+    // The local player's name, signed in or not (the name field shows it).
+    const std::string& PlayerName() const { return playerName_; }
+    // The time reports are stamped with and spans are measured from: DateTime::Now(), which
+    // tests set with DateTime::SetNowOverride.
+    static DateTime Now() { return DateTime::Now(); }
     // Closes the leaderboard screen (its close button and the back key do this).
     void CloseLeaderboardUI();
     const std::vector<LeaderboardInfo>& Boards() const { return settings_.boards; }
@@ -83,7 +89,7 @@ class LocalGameServices final : public GameServicesClient {
     LeaderboardScreen* Screen() const { return screen_.get(); }
 
   private:
-    bool KnownBoard(const std::string& id) const;
+    const LeaderboardInfo* FindBoard(const std::string& id) const;
 
     LocalGameServicesSettings settings_;
     LeaderboardStore store_;

@@ -49,6 +49,16 @@ constexpr std::array<Row, static_cast<std::size_t>(TextId::kCount)> kTexts = {{
     // PlayerLine
     {"Playing as {0}", "Joueur : {0}", "Spieler: {0}", "Giocatore: {0}", "Игрок: {0}",
      "Jugador: {0}"},
+    // ChangeName
+    {"Change name", "Changer de nom", "Name ändern", "Cambia nome", "Сменить имя",
+     "Cambiar nombre"},
+    // YourName
+    {"Your name: {0}", "Ton nom : {0}", "Dein Name: {0}", "Il tuo nome: {0}", "Твоё имя: {0}",
+     "Tu nombre: {0}"},
+    // NameHint
+    {"Type your name, Enter to keep it", "Tape ton nom, Entrée pour le garder",
+     "Tippe deinen Namen, Enter zum Speichern", "Scrivi il tuo nome, Invio per salvarlo",
+     "Введи своё имя, Enter — сохранить", "Escribe tu nombre, Intro para guardarlo"},
 }};
 
 constexpr int kCreativeCount = 4;

@@ -23,6 +23,9 @@ enum class TextId : int {
     Today,
     NoEntries,
     PlayerLine,  // "{0}" is the player's name
+    ChangeName,
+    YourName,  // "{0}" is the name being typed
+    NameHint,
     kCount,
 };
 

@@ -36,17 +36,15 @@ inline constexpr std::string_view kLeaderboardsFile = "leaderboards.db";
 
 // ---- leaderboards
 
-// The service's identifiers of the three boards, and the value range the desktop service gives
-// its made-up rivals on a fresh install (so that a new player's first score has a place among
-// others, not a board of one).
+// The service's identifiers of the three boards. The score boards list every game; the level
+// board lists the player's new highest levels as they were reached.
 struct Board {
     std::string_view id;
-    std::int64_t seedLow;
-    std::int64_t seedHigh;
+    bool recordsOnly;
 };
-inline constexpr Board kEndlessBoard{"tundrix.endless.best", 400, 18000};
-inline constexpr Board kAdventureBoard{"tundrix.adventure.best", 800, 30000};
-inline constexpr Board kLevelBoard{"tundrix.campaign.level", 2, 140};
+inline constexpr Board kEndlessBoard{"tundrix.endless.best", false};
+inline constexpr Board kAdventureBoard{"tundrix.adventure.best", false};
+inline constexpr Board kLevelBoard{"tundrix.campaign.level", true};
 
 // ---- advertising
 

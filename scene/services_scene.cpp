@@ -59,8 +59,8 @@ engine::platform::LeaderboardInfo Board(const cfg::Board& board, std::string_vie
     engine::platform::LeaderboardInfo info;
     info.id = std::string(board.id);
     info.title = std::string(title);
-    info.seedLow = board.seedLow;
-    info.seedHigh = board.seedHigh;
+    info.keeps = board.recordsOnly ? engine::platform::LeaderboardKeeps::Records
+                                   : engine::platform::LeaderboardKeeps::EveryReport;
     return info;
 }
 

@@ -86,6 +86,8 @@ void PlayGameServiceManager::Authenticate() {
         PlayGameServiceManager* m = self.Get();
         if (!m) return;
         m->authenticating = false;
+        const bool showBoard = m->boardAfterSignIn_;
+        m->boardAfterSignIn_ = false;
         if (!success) {
             engine::Debug::LogWarningf("[PlayGameServiceManager] sign-in failed: %s",
                                        message.c_str());
@@ -94,10 +96,13 @@ void PlayGameServiceManager::Authenticate() {
         engine::Debug::Log("[PlayGameServiceManager] signed in");
         SetIsSignetIn(true);
         m->SignetIn.Raise();
+        // The press on the leaderboard button that asked for this sign-in gets its board.
+        if (showBoard && m->Authenticated()) Client()->ShowLeaderboardUI();
     });
 }
 
 void PlayGameServiceManager::SignOut() {
+    boardAfterSignIn_ = false;
     SetIsSignetIn(false);
     if (GameServicesClient* client = Client()) client->SignOut();
     SignetOut.Raise();
@@ -108,6 +113,9 @@ void PlayGameServiceManager::ShowLeaderboard() {
         Client()->ShowLeaderboardUI();
         return;
     }
+    // One press: sign in, and the board opens as soon as the sign-in succeeds (a press while
+    // a sign-in runs already asks for the board at its end).
+    if (Client()) boardAfterSignIn_ = true;
     Authenticate();
 }
 

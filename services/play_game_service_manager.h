@@ -74,7 +74,8 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     void Authenticate();
     // Stores IsSignetIn = false, signs the client out and raises SignetOut.
     void SignOut();
-    // Signed in: opens the service's leaderboard screen; otherwise starts a sign-in.
+    // Signed in: opens the service's leaderboard screen; otherwise starts a sign-in (or joins
+    // the one running) and opens the screen when it succeeds. A failed sign-in shows nothing.
     void ShowLeaderboard();
 
     // Signed in: reports the value unchanged (the service keeps the best) and raises the
@@ -113,6 +114,9 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     // gone.
     void LoadPlayerEntry(Board board, engine::platform::LeaderboardTimeSpan span,
                          std::function<void(const engine::platform::LeaderboardEntry&)> found);
+
+    // The leaderboard button asked for the running sign-in: its end opens the board.
+    bool boardAfterSignIn_ = false;
 };
 
 }  // namespace Tundrix_Engine

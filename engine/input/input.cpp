@@ -102,6 +102,9 @@ bool Input::BackPressed() {
 void Input::ClaimBack() {
     if (current_) current_->back_ = false;
 }
+std::string_view Input::TypedText() {
+    return current_ ? std::string_view(current_->typed_) : std::string_view();
+}
 Vec3 Input::Acceleration() {
     return current_ ? current_->acceleration_ : Vec3{0, -1, 0};
 }
@@ -160,6 +163,7 @@ void Input::BeginFrame(float realDeltaSeconds) {
     down_ = false;
     up_ = false;
     back_ = false;
+    typed_.clear();
     quit_ = false;
     resized_ = false;
     actionPressed_.fill(false);
@@ -244,7 +248,26 @@ void Input::PollWindowEvents() {
     while (SDL_PollEvent(&e) == 1) HandleEvent(e);
 }
 
+bool Input::HandleTyping(const SDL_Event& e) {
+    // A typed text is capped: nothing a person types in one frame comes near it.
+    constexpr std::size_t kMaxTypedBytes = 256;
+    if (e.type == SDL_TEXTINPUT) {
+        if (typed_.size() < kMaxTypedBytes) typed_ += e.text.text;
+        return true;
+    }
+    if (e.type != SDL_KEYDOWN) return false;
+    // Only the editing keys; every other key goes on to the game's own handling.
+    const SDL_Keycode key = e.key.keysym.sym;
+    if (key == SDLK_BACKSPACE) {
+        typed_ += kTypedErase;
+    } else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && e.key.repeat == 0) {
+        typed_ += kTypedEnter;
+    }
+    return false;
+}
+
 void Input::HandleEvent(const SDL_Event& e) {
+    if (HandleTyping(e)) return;
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
             // Touch screens also send mouse events made up from the touch: the finger
@@ -472,6 +495,9 @@ void Input::ApplyScripted(const InputEvent& e) {
                 return;
             }
             scriptStickX_ = std::clamp(e.x, -1.0f, 1.0f);
+            return;
+        case InputEventKind::Type:
+            typed_ += e.text;
             return;
     }
     Debug::LogWarningf("input: scripted event of unknown kind %d ignored",

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 union SDL_Event;
@@ -35,6 +37,7 @@ enum class InputEventKind {
     ActionDown,   // `action` goes down (as a key or button would)
     ActionUp,     // `action` goes up
     SetAimStick,  // the stick's sideways position, x in -1..1 (0: centred)
+    Type,         // `text` typed this frame, as Input::TypedText() reports it
 };
 
 // What the keyboard and a game controller mean to the game besides the pointer. Several keys
@@ -61,6 +64,7 @@ struct InputEvent {
     float y = 0;
     float z = 0;  // SetTilt only
     InputAction action = InputAction::Fire;  // ActionDown and ActionUp only
+    std::string text = {};  // Type only
 };
 
 // A point of a script written in TOP-left pixels of a screen `screenHeight` tall (what the
@@ -119,6 +123,12 @@ class Input {
     // Which way and how hard to turn the aim, -1 (left) .. 1 (right): the aim keys held, and a
     // controller's left stick beyond its dead zone.
     static float AimTurn();
+    // What the keyboard typed during this frame, in UTF-8 as the system's text input gives
+    // it (layouts and compose keys included), with Backspace as '\b' and Enter as '\r' in
+    // their places. Empty on most frames.
+    static std::string_view TypedText();
+    static constexpr char kTypedErase = '\b';
+    static constexpr char kTypedEnter = '\r';
 
     // ---- for the frame loop
 
@@ -168,6 +178,8 @@ class Input {
 
     void PollWindowEvents();
     void HandleEvent(const SDL_Event& e);
+    // Text input and the two editing keys; true when `e` was one of them.
+    bool HandleTyping(const SDL_Event& e);
     void ApplyScripted(const InputEvent& e);
     void UpdateTilt(float dt);
     Vec2 MapWindowPoint(float windowX, float windowY) const;
@@ -200,6 +212,7 @@ class Input {
     Vec2 pressPosition_;
 
     bool back_ = false;
+    std::string typed_;
     bool quit_ = false;
     bool resized_ = false;
 

@@ -1,6 +1,6 @@
-// The desktop leaderboards in SQLite: bests and ranks per time span, ties, player-centred
-// windows, the pruning that keeps the file small without changing any answer, and recovery
-// from a damaged file.
+// The desktop leaderboards in SQLite: every game an entry with its date, ranks per time span,
+// ties, records-only boards, the bound on a long history, the invented players of older
+// versions dropped, and recovery from a damaged file.
 #include "platform/leaderboard_store.h"
 
 #include "engine/base/clock.h"
@@ -72,238 +72,134 @@ TEST_F(LeaderboardStoreTest, RowsOfUnknownPlayersAreNotListed) {
     EXPECT_EQ(r.rows[0].rank, 1);
 }
 
-// Players other than the local one come only from seeding; the seed's own rows go to a
-// board of their own so that "board" starts empty.
-class RankedStoreTest : public LeaderboardStoreTest {
-  protected:
-    void SetUp() override {
-        LeaderboardStoreTest::SetUp();
-        store_.Seed({"seedboard", "Seed", 1, 2}, At(1, 0));
-        ann_ = "seed-astrid";
-        bob_ = "seed-mateo";
-        cid_ = "seed-yuki";
-        dee_ = "seed-oskar";
-    }
-    std::string ann_, bob_, cid_, dee_;
-};
-
-TEST_F(RankedStoreTest, ReportedScoresComeBackAsEachPlayersBest) {
+TEST_F(LeaderboardStoreTest, EveryGameIsAnEntryOfItsOwnWithItsDate) {
     Report(me_, 120, At(10, 9));
     Report(me_, 300, At(10, 10));
     Report(me_, 200, At(10, 11));
-    Report(ann_, 250, At(10, 9));
-    const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, At(10, 12));
+    Report(me_, 300, At(10, 12));  // equals the best: a game of its own, sharing the rank
+    const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, At(10, 13));
     ASSERT_TRUE(r.success);
-    EXPECT_EQ(Rows(r), (Lines{me_ + ":300:1", ann_ + ":250:2"}));
+    EXPECT_EQ(Rows(r), (Lines{me_ + ":300:1", me_ + ":300:1", me_ + ":200:3", me_ + ":120:4"}));
+    std::vector<DateTime> dates;
+    for (const LeaderboardEntry& e : r.rows) dates.push_back(e.date);
+    EXPECT_EQ(dates, (std::vector<DateTime>{At(10, 10), At(10, 12), At(10, 11), At(10, 9)}))
+        << "equal games in the order they were played";
+    EXPECT_EQ(r.totalEntries, 4);
     ASSERT_TRUE(r.playerEntry);
     EXPECT_EQ(r.playerEntry->value, 300);
     EXPECT_EQ(r.playerEntry->rank, 1);
+    EXPECT_EQ(r.playerEntry->date, At(10, 10)) << "the best, as first reached";
     EXPECT_EQ(r.playerEntry->playerName, "Me");
-    EXPECT_EQ(r.playerEntry->date, At(10, 10)) << "when the best was reached";
-    EXPECT_EQ(r.rows[1].playerName, "Astrid");
-    EXPECT_EQ(r.totalEntries, 2);
+    EXPECT_EQ(store_.PlayerCount(), 1) << "nobody but the player";
 }
 
-TEST_F(RankedStoreTest, SpansSeeOnlyTheirRows) {
+TEST_F(LeaderboardStoreTest, SpansSeeOnlyTheGamesOfTheirTime) {
     // Now: Sunday 17 March 2024, 15:00. The week reaches back to 10 March 15:00; the day to
     // 17 March 00:00.
     const DateTime now = At(17, 15);
-    Report(me_, 900, At(1, 12));    // a month ago
-    Report(me_, 500, At(10, 16));   // 6 days 23 hours ago: in the week
-    Report(me_, 300, At(17, 0));    // the first moment of today
-    Report(ann_, 800, At(10, 14));  // 7 days 1 hour ago: not in the week
-    Report(ann_, 100, At(16, 23, 59));
-    Report(bob_, 400, At(17, 14));
+    Report(me_, 900, At(1, 12));        // a month ago
+    Report(me_, 800, At(10, 14));       // 7 days 1 hour ago: not in the week
+    Report(me_, 500, At(10, 16));       // 6 days 23 hours ago: in the week
+    Report(me_, 700, At(15, 15));       // two days ago: the week, not today
+    Report(me_, 100, At(16, 23, 59));   // a minute before today
+    Report(me_, 300, At(17, 0));        // the first moment of today
+    Report(me_, 400, At(17, 14));
 
     struct Case {
         LeaderboardTimeSpan span;
-        Lines rows;
+        std::vector<std::int64_t> values;
     };
     const Case cases[] = {
-        {LeaderboardTimeSpan::AllTime, {me_ + ":900:1", ann_ + ":800:2", bob_ + ":400:3"}},
-        {LeaderboardTimeSpan::Weekly, {me_ + ":500:1", bob_ + ":400:2", ann_ + ":100:3"}},
-        {LeaderboardTimeSpan::Daily, {bob_ + ":400:1", me_ + ":300:2"}},
+        {LeaderboardTimeSpan::AllTime, {900, 800, 700, 500, 400, 300, 100}},
+        {LeaderboardTimeSpan::Weekly, {700, 500, 400, 300, 100}},
+        {LeaderboardTimeSpan::Daily, {400, 300}},
     };
     for (const Case& c : cases) {
         const ScoreResult r = Query(c.span, now);
-        EXPECT_EQ(Rows(r), c.rows) << TimeSpanName(c.span);
-        EXPECT_EQ(r.totalEntries, static_cast<int>(c.rows.size()));
+        std::vector<std::int64_t> values;
+        std::vector<int> ranks, expectedRanks;
+        for (const LeaderboardEntry& e : r.rows) {
+            values.push_back(e.value);
+            ranks.push_back(e.rank);
+            expectedRanks.push_back(static_cast<int>(ranks.size()));
+        }
+        EXPECT_EQ(values, c.values) << TimeSpanName(c.span);
+        EXPECT_EQ(ranks, expectedRanks) << TimeSpanName(c.span) << ": ranked within the span";
+        EXPECT_EQ(r.totalEntries, static_cast<int>(c.values.size())) << TimeSpanName(c.span);
+        ASSERT_TRUE(r.playerEntry) << TimeSpanName(c.span);
+        EXPECT_EQ(r.playerEntry->value, c.values.front()) << TimeSpanName(c.span);
     }
     // Early on Monday the day holds nothing yet.
     const ScoreResult monday = Query(LeaderboardTimeSpan::Daily, At(18, 0, 1));
     EXPECT_TRUE(monday.success);
     EXPECT_TRUE(monday.rows.empty());
     EXPECT_FALSE(monday.playerEntry);
+    // A game stamped after now (the clock was set back) counts in every span.
+    Report(me_, 50, At(20, 9));
+    EXPECT_EQ(Query(LeaderboardTimeSpan::Daily, now).rows.back().value, 50);
 }
 
-TEST_F(RankedStoreTest, TiesShareARankAndListInTheOrderReached) {
-    Report(ann_, 500, At(10, 12));
-    Report(bob_, 700, At(10, 13));
-    Report(me_, 500, At(10, 11));  // reached 500 before ann
-    Report(cid_, 500, At(10, 14));
-    Report(dee_, 100, At(10, 9));
-    const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, At(11, 0));
-    EXPECT_EQ(Rows(r), (Lines{bob_ + ":700:1", me_ + ":500:2", ann_ + ":500:2", cid_ + ":500:2",
-                              dee_ + ":100:5"}));
-    // A player who equals their own best later keeps the earlier date.
-    Report(ann_, 500, At(10, 10));
-    EXPECT_EQ(Rows(Query(LeaderboardTimeSpan::AllTime, At(11, 0)))[1], ann_ + ":500:2");
-}
-
-TEST_F(RankedStoreTest, PlayerCentredWindowsStayInsideTheBoard) {
-    // Seven entries: values 70 down to 10; the local player's place varies.
-    const std::string others[] = {ann_, bob_, cid_, dee_, "seed-lena", "seed-ravi"};
-    struct Case {
-        int myPlace;  // 1-based among 7
-        int rows;
-        int firstRank;
+TEST_F(LeaderboardStoreTest, ARecordsBoardKeepsEachNewBestWithTheDayItWasReached) {
+    const auto record = [this](std::int64_t level, DateTime at) {
+        ASSERT_TRUE(store_.Report("board", me_, level, at, LeaderboardKeeps::Records));
     };
-    const Case cases[] = {
-        {1, 3, 1}, {4, 3, 3}, {7, 3, 5}, {4, 4, 3}, {2, 5, 1}, {6, 5, 3}, {4, 25, 1}, {4, 1, 4},
-    };
-    for (const Case& c : cases) {
-        LeaderboardStore store(":memory:");
-        const std::string me = store.LocalPlayerId("Me");
-        store.Seed({"seedboard", "Seed", 1, 2}, At(1, 0));
-        int other = 0;
-        for (int place = 1; place <= 7; ++place) {
-            const std::string& who = place == c.myPlace ? me : others[other++];
-            store.Report("board", who, 80 - 10 * place, At(10, 12));
-        }
-        ScoreQuery q;
-        q.leaderboardId = "board";
-        q.start = LeaderboardStart::PlayerCentered;
-        q.rowCount = c.rows;
-        const ScoreResult r = store.Query(q, me, At(11, 0));
-        const int expectedRows = std::min(c.rows, 7);
-        ASSERT_EQ(static_cast<int>(r.rows.size()), expectedRows)
-            << "place " << c.myPlace << " rows " << c.rows;
-        EXPECT_EQ(r.rows.front().rank, c.firstRank) << "place " << c.myPlace << " rows " << c.rows;
-        const bool mine = std::any_of(r.rows.begin(), r.rows.end(),
-                                      [&](const LeaderboardEntry& e) { return e.playerId == me; });
-        EXPECT_TRUE(mine);
-        ASSERT_TRUE(r.playerEntry);
-        EXPECT_EQ(r.playerEntry->rank, c.myPlace);
-    }
+    record(3, At(10, 9));
+    record(3, At(11, 9));  // an old level played again
+    record(2, At(12, 9));
+    record(5, At(13, 9));
+    const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, At(14, 0));
+    EXPECT_EQ(Rows(r), (Lines{me_ + ":5:1", me_ + ":3:2"}));
+    EXPECT_EQ(r.rows[1].date, At(10, 9));
+    EXPECT_TRUE(Query(LeaderboardTimeSpan::Daily, At(14, 0)).rows.empty())
+        << "no new level today";
 }
 
-TEST_F(RankedStoreTest, APlayerWithoutAnEntryGetsNoCentredRowsButTheTopStillShows) {
-    Report(ann_, 10, At(10, 12));
+TEST_F(LeaderboardStoreTest, AnEmptyBoardAnswersNoRowsAndCentredWindowsStartAtTheBest) {
+    const ScoreResult none =
+        Query(LeaderboardTimeSpan::AllTime, At(11, 0), LeaderboardStart::PlayerCentered, 3);
+    EXPECT_TRUE(none.success);
+    EXPECT_TRUE(none.rows.empty());
+    EXPECT_FALSE(none.playerEntry);
+    EXPECT_EQ(none.totalEntries, 0);
+
+    for (int i = 1; i <= 6; ++i) Report(me_, 10 * i, At(10, i));
     const ScoreResult centred =
-        Query(LeaderboardTimeSpan::AllTime, At(11, 0), LeaderboardStart::PlayerCentered, 1);
-    EXPECT_TRUE(centred.success);
-    EXPECT_TRUE(centred.rows.empty());
-    EXPECT_FALSE(centred.playerEntry);
-    EXPECT_EQ(centred.totalEntries, 1);
-    const ScoreResult top = Query(LeaderboardTimeSpan::AllTime, At(11, 0));
-    EXPECT_EQ(Rows(top), Lines{ann_ + ":10:1"});
-    EXPECT_FALSE(top.playerEntry);
+        Query(LeaderboardTimeSpan::AllTime, At(11, 0), LeaderboardStart::PlayerCentered, 3);
+    EXPECT_EQ(Rows(centred), (Lines{me_ + ":60:1", me_ + ":50:2", me_ + ":40:3"}));
 }
 
-TEST_F(RankedStoreTest, TheSocialCollectionHoldsOnlyTheLocalPlayer) {
-    Report(ann_, 900, At(10, 12));
-    Report(me_, 10, At(10, 12));
-    const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, At(11, 0),
-                                LeaderboardStart::TopScores, 10, LeaderboardCollection::Social);
-    EXPECT_EQ(Rows(r), Lines{me_ + ":10:1"});
-}
-
-TEST_F(RankedStoreTest, RowCountIsClampedAndTopListsStopThere) {
-    for (int i = 0; i < 8; ++i) {
-        Report(i == 0 ? me_ : "seed-" + std::string(i % 2 ? "emil" : "noor"), i, At(10, 12));
-    }
-    Report(ann_, 3, At(10, 12));
-    Report(bob_, 4, At(10, 12));
+TEST_F(LeaderboardStoreTest, RowCountIsClampedAndTopListsStopThere) {
+    for (int i = 0; i < 30; ++i) Report(me_, i, At(10, 12));
     const ScoreResult one =
         Query(LeaderboardTimeSpan::AllTime, At(11, 0), LeaderboardStart::TopScores, 0);
     EXPECT_EQ(one.query.rowCount, 1);
-    EXPECT_EQ(one.rows.size(), 1u);
+    EXPECT_EQ(Rows(one), Lines{me_ + ":29:1"});
     const ScoreResult many =
         Query(LeaderboardTimeSpan::AllTime, At(11, 0), LeaderboardStart::TopScores, 1000);
     EXPECT_EQ(many.query.rowCount, kMaxLeaderboardRows);
-    EXPECT_EQ(many.rows.size(), 5u) << "one row per player";
+    EXPECT_EQ(many.rows.size(), static_cast<std::size_t>(kMaxLeaderboardRows));
+    EXPECT_EQ(many.totalEntries, 30);
 }
 
-// Pruning must never change an answer: compare against every reported row kept in memory.
-TEST_F(RankedStoreTest, PruningKeepsEveryAnswerOfEverySpan) {
-    const std::string players[] = {me_, ann_, bob_, cid_};
-    struct Row {
-        std::string player;
-        std::int64_t value;
-        DateTime at;
-    };
-    std::vector<Row> all;
-    RandomState random(42);
+TEST_F(LeaderboardStoreTest, ALongHistoryIsBoundedFromItsWeakestGames) {
     DateTime t = At(1, 0);
-    for (int i = 0; i < 400; ++i) {
-        t = t.AddMinutes(random.Range(1, 400));
-        const Row row{players[random.Range(0, 4)], random.Range(0, 1000), t};
-        all.push_back(row);
-        Report(row.player, row.value, row.at);
-    }
-    EXPECT_LT(store_.RowCount("board"), 120) << "beaten rows are gone";
-
-    for (int probe = 0; probe < 6; ++probe) {
-        const DateTime now = t.AddHours(-24.0 * probe * 5);
-        for (auto span : {LeaderboardTimeSpan::AllTime, LeaderboardTimeSpan::Weekly,
-                          LeaderboardTimeSpan::Daily}) {
-            const DateTime start = LeaderboardStore::SpanStart(span, now);
-            std::map<std::string, std::int64_t> best;
-            for (const Row& r : all) {
-                if (r.at < start) continue;
-                auto [it, fresh] = best.emplace(r.player, r.value);
-                if (!fresh) it->second = std::max(it->second, r.value);
-            }
-            const ScoreResult got = Query(span, now);
-            ASSERT_EQ(got.rows.size(), best.size()) << TimeSpanName(span) << " probe " << probe;
-            for (const LeaderboardEntry& e : got.rows) {
-                EXPECT_EQ(e.value, best[e.playerId]) << TimeSpanName(span) << " probe " << probe;
-            }
-        }
-    }
-}
-
-TEST_F(RankedStoreTest, ADecliningPlayerKeepsABoundedHistoryAndTheirBest) {
-    DateTime t = At(1, 0);
-    for (int i = 0; i < LeaderboardStore::kMaxRowsPerPlayer + 50; ++i) {
-        Report(me_, 100000 - i, t);
+    const int games = LeaderboardStore::kMaxRowsPerPlayer + 50;
+    for (int i = 0; i < games; ++i) {
+        Report(me_, (i * 7919) % games, t);  // every value once, in a scrambled order
         t = t.AddMinutes(1);
     }
-    EXPECT_LE(store_.RowCount("board"), LeaderboardStore::kMaxRowsPerPlayer);
+    EXPECT_EQ(store_.RowCount("board"), LeaderboardStore::kMaxRowsPerPlayer);
     const ScoreResult r = Query(LeaderboardTimeSpan::AllTime, t);
     ASSERT_TRUE(r.playerEntry);
-    EXPECT_EQ(r.playerEntry->value, 100000);
-}
-
-TEST(LeaderboardSeed, AddsPlausiblePlayersOncePerBoard) {
-    LeaderboardStore store(":memory:");
-    const std::string me = store.LocalPlayerId("Me");
-    const LeaderboardInfo board{"endless", "Endless", 1000, 9000};
-    store.Seed(board, At(17, 15));
-    const int rows = store.RowCount("endless");
-    EXPECT_GE(rows, 8);
-    store.Seed(board, At(20, 15));
-    EXPECT_EQ(store.RowCount("endless"), rows) << "seeded once";
-
-    ScoreQuery q;
-    q.leaderboardId = "endless";
-    q.rowCount = 25;
-    const ScoreResult all = store.Query(q, me, At(17, 15));
-    ASSERT_GE(all.rows.size(), 8u);
-    for (const LeaderboardEntry& e : all.rows) {
-        EXPECT_GE(e.value, 1000);
-        EXPECT_LE(e.value, 9000);
-        EXPECT_FALSE(e.playerName.empty());
+    EXPECT_EQ(r.playerEntry->value, games - 1);
+    EXPECT_EQ(r.totalEntries, LeaderboardStore::kMaxRowsPerPlayer);
+    // What went is the weakest games: the best ones are all still listed, in order.
+    const ScoreResult top =
+        Query(LeaderboardTimeSpan::AllTime, t, LeaderboardStart::TopScores, kMaxLeaderboardRows);
+    ASSERT_EQ(top.rows.size(), static_cast<std::size_t>(kMaxLeaderboardRows));
+    for (int i = 0; i < kMaxLeaderboardRows; ++i) {
+        EXPECT_EQ(top.rows[static_cast<std::size_t>(i)].value, games - 1 - i);
     }
-    // The spans differ on a fresh install: some players played this week, a few today.
-    q.timeSpan = LeaderboardTimeSpan::Weekly;
-    const auto weekly = store.Query(q, me, At(17, 15)).rows.size();
-    q.timeSpan = LeaderboardTimeSpan::Daily;
-    const auto daily = store.Query(q, me, At(17, 15)).rows.size();
-    EXPECT_LT(weekly, all.rows.size());
-    EXPECT_GT(weekly, 0u);
-    EXPECT_LT(daily, weekly);
-    EXPECT_GT(daily, 0u);
 }
 
 TEST(LeaderboardNames, AreCleanedAndBounded) {
@@ -368,6 +264,56 @@ TEST_F(LeaderboardFileTest, ScoresSurviveReopening) {
     const ScoreResult r = again.Query(q, me, At(10, 11));
     ASSERT_TRUE(r.playerEntry);
     EXPECT_EQ(r.playerEntry->value, 77);
+}
+
+TEST_F(LeaderboardFileTest, AnOlderFileLosesItsInventedPlayersAndKeepsThePlayersGames) {
+    // As an older version left it: made-up rivals with their rows, the table that remembered
+    // the seeding, and the local player's own games among them.
+    fs::create_directories(dir_ / "sub");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    const char* old =
+        "CREATE TABLE players (id TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL,"
+        "  local INTEGER NOT NULL DEFAULT 0) STRICT;"
+        "CREATE TABLE scores (id INTEGER PRIMARY KEY, board TEXT NOT NULL, player TEXT NOT NULL,"
+        "  value INTEGER NOT NULL, at INTEGER NOT NULL) STRICT;"
+        "CREATE INDEX scores_by_board ON scores (board, player, at);"
+        "CREATE TABLE seeded (board TEXT PRIMARY KEY NOT NULL) STRICT;"
+        "INSERT INTO seeded VALUES ('board');"
+        "INSERT INTO players VALUES ('p00c0ffee00c0ffee', 'Ada', 1);"
+        "INSERT INTO players VALUES ('seed-astrid', 'Astrid', 0), ('seed-mateo', 'Mateo', 0);";
+    ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::pair<const char*, std::int64_t> rows[] = {
+        {"seed-astrid", 16000}, {"p00c0ffee00c0ffee", 700}, {"seed-mateo", 9000},
+        {"p00c0ffee00c0ffee", 450}};
+    for (const auto& [player, value] : rows) {
+        const std::string insert = "INSERT INTO scores (board, player, value, at) VALUES ('board', '" +
+                                   std::string(player) + "', " + std::to_string(value) + ", " +
+                                   std::to_string(At(9, 12).Ticks()) + ")";
+        ASSERT_EQ(sqlite3_exec(db, insert.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    sqlite3_close(db);
+
+    LogCapture log;
+    LeaderboardStore store(path_);
+    EXPECT_TRUE(log.Contains("made-up players")) << log.Text();
+    EXPECT_EQ(DamagedCopies(), 0) << "upgraded in place, not thrown away";
+    const std::string me = store.LocalPlayerId("Someone else");
+    EXPECT_EQ(me, "p00c0ffee00c0ffee");
+    EXPECT_EQ(store.PlayerCount(), 1);
+    ScoreQuery q;
+    q.leaderboardId = "board";
+    const ScoreResult r = store.Query(q, me, At(10, 0));
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0].value, 700);
+    EXPECT_EQ(r.rows[0].playerName, "Ada");
+    EXPECT_EQ(r.rows[1].value, 450);
+
+    // Nothing is said, or lost, on the next start.
+    LogCapture again;
+    LeaderboardStore reopened(path_);
+    EXPECT_FALSE(again.Contains("made-up players"));
+    EXPECT_EQ(reopened.RowCount("board"), 2);
 }
 
 TEST_F(LeaderboardFileTest, ADamagedFileIsMovedAsideAndReplaced) {

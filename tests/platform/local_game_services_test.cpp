@@ -21,9 +21,9 @@ class LocalGameServicesTest : public ::testing::Test {
         LocalGameServicesSettings s;
         s.databasePath = ":memory:";
         s.playerName = "Tester";
-        s.boards = {{"endless", "Endless", 1000, 9000},
-                    {"adventure", "Adventure", 500, 5000},
-                    {"level", "Level", 5, 120}};
+        s.boards = {{"endless", "Endless"},
+                    {"adventure", "Adventure"},
+                    {"level", "Level", LeaderboardKeeps::Records}};
         s.signInFrames = 5;
         s.replyFrames = 2;
         s.present = false;
@@ -103,25 +103,32 @@ TEST_F(LocalGameServicesTest, NothingWorksBeforeActivation) {
     EXPECT_FALSE(client_->IsAuthenticated());
 }
 
-TEST_F(LocalGameServicesTest, AReportComesBackInTheNextLoad) {
+TEST_F(LocalGameServicesTest, EveryReportedGameComesBackInTheNextLoadAndNothingElse) {
     SignIn();
     EXPECT_TRUE(Report(4200, "endless"));
-    EXPECT_TRUE(Report(3000, "endless")) << "a lower value is accepted; the best is kept";
+    EXPECT_TRUE(Report(3000, "endless")) << "a lower game is an entry too";
     ScoreQuery q;
     q.leaderboardId = "endless";
-    q.start = LeaderboardStart::PlayerCentered;
-    q.rowCount = 1;
     const ScoreResult r = Load(q);
     ASSERT_TRUE(r.success);
-    ASSERT_EQ(r.rows.size(), 1u);
+    ASSERT_EQ(r.rows.size(), 2u) << "the two games, and no made-up rivals";
+    EXPECT_EQ(r.totalEntries, 2);
+    EXPECT_EQ(r.rows[0].value, 4200);
+    EXPECT_EQ(r.rows[1].value, 3000);
+    EXPECT_EQ(r.rows[1].rank, 2);
+    for (const LeaderboardEntry& e : r.rows) {
+        EXPECT_EQ(e.playerId, client_->LocalUserId());
+        EXPECT_EQ(e.playerName, "Tester");
+    }
     ASSERT_TRUE(r.playerEntry);
     EXPECT_EQ(r.playerEntry->value, 4200);
-    EXPECT_EQ(r.playerEntry->playerName, "Tester");
-    EXPECT_EQ(r.rows[0].playerId, client_->LocalUserId());
-    // The seeded players make the rank mean something on a fresh install.
-    EXPECT_GT(r.totalEntries, 5);
-    EXPECT_GT(r.playerEntry->rank, 1);
-    EXPECT_LT(r.playerEntry->rank, r.totalEntries);
+    EXPECT_EQ(r.playerEntry->rank, 1);
+    // The other boards stay empty until something is played there.
+    q.leaderboardId = "adventure";
+    const ScoreResult adventure = Load(q);
+    EXPECT_TRUE(adventure.success);
+    EXPECT_TRUE(adventure.rows.empty());
+    EXPECT_EQ(client_->Store().PlayerCount(), 1);
 }
 
 TEST_F(LocalGameServicesTest, AnswersComeOnlyThroughThePump) {
@@ -222,10 +229,21 @@ TEST_F(LocalGameServicesTest, ThePlayerNameComesFromTheSettingAndStays) {
     fresh->Activate();
     fresh->Authenticate(nullptr);
     for (int i = 0; i < s.signInFrames; ++i) fresh->Pump(0.016f);
-    EXPECT_EQ(fresh->LocalUserName(), SystemUserName());
+    EXPECT_EQ(fresh->LocalUserName(), SystemUserName()) << "the login name by default";
+    EXPECT_FALSE(SystemUserName().empty());
+    fresh->ReportScore(500, "endless", nullptr);
+
+    // A new name is the name of every entry, the games played before it too.
     fresh->SetLocalPlayerName("  New\tName ");
     EXPECT_EQ(fresh->LocalUserName(), "NewName");
-    EXPECT_FALSE(SystemUserName().empty());
+    EXPECT_EQ(fresh->PlayerName(), "NewName");
+    fresh->ReportScore(600, "endless", nullptr);
+    ScoreQuery q{"endless"};
+    std::optional<ScoreResult> r;
+    fresh->LoadScores(q, [&](const ScoreResult& got) { r = got; });
+    for (int i = 0; i < s.replyFrames; ++i) fresh->Pump(0.016f);
+    ASSERT_TRUE(r && r->rows.size() == 2u);
+    for (const LeaderboardEntry& e : r->rows) EXPECT_EQ(e.playerName, "NewName");
 }
 
 TEST(LocalGameServicesSetup, BadBoardListsAndTheEnvironment) {

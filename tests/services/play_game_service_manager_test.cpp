@@ -171,19 +171,28 @@ TEST_F(GameServicesTest, ARepeatedSignInIsRefusedWithAWarning) {
     EXPECT_TRUE(log.Contains("Ignoring repeated call to Authenticate()."));
 }
 
-TEST_F(GameServicesTest, TheLeaderboardButtonSignsInFirst) {
+TEST_F(GameServicesTest, OnePressOnTheBoardSignsInAndThenShowsIt) {
     PlayGameServiceManager& m = Start();
     m.ShowLeaderboard();
     EXPECT_EQ(games.CountOf("Authenticate"), 1);
-    EXPECT_FALSE(games.Called("ShowLeaderboardUI"));
+    EXPECT_FALSE(games.Called("ShowLeaderboardUI")) << "not before the sign-in ends";
     engine::LogCapture log;
     m.ShowLeaderboard();
     EXPECT_EQ(games.CountOf("Authenticate"), 1) << "a second press only warns";
     EXPECT_TRUE(log.Contains("Ignoring repeated call"));
 
     games.CompleteAuth(true);
+    EXPECT_EQ(games.CountOf("ShowLeaderboardUI"), 1) << "the board the press asked for, once";
     m.ShowLeaderboard();
-    EXPECT_TRUE(games.Called("ShowLeaderboardUI"));
+    EXPECT_EQ(games.CountOf("ShowLeaderboardUI"), 2) << "signed in: at once";
+
+    // A sign-in that fails shows nothing, and a later sign-in of its own opens no board.
+    m.SignOut();
+    m.ShowLeaderboard();
+    games.CompleteAuth(false);
+    m.Authenticate();
+    games.CompleteAuth(true);
+    EXPECT_EQ(games.CountOf("ShowLeaderboardUI"), 2);
 }
 
 TEST_F(GameServicesTest, ReportsGoOutOnlyWhileSignedIn) {
