@@ -380,6 +380,15 @@ bool Rigidbody2D::IsSleeping() const {
     return record_ && record_->enabled && !record_->body->IsAwake();
 }
 
+int Rigidbody2D::SpringJointCount() const {
+    if (!record_) return 0;
+    int n = 0;
+    for (const b2JointEdge* e = record_->body->GetJointList(); e; e = e->next) {
+        n += e->joint->GetUserData().pointer != 0 ? 1 : 0;
+    }
+    return n;
+}
+
 bool Rigidbody2D::IsSimulated() const {
     return record_ && record_->enabled;
 }

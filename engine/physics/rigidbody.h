@@ -124,6 +124,9 @@ class Rigidbody2D : public Component {
     CollisionDetection Detection() const { return detection_; }
     void SetCollisionDetection(CollisionDetection mode);
 
+    // Spring joints (SpringJoint2D) holding this body now; position locks are not counted.
+    int SpringJointCount() const;
+
     void WakeUp();
     void Sleep();
     // False without a body; a body out of the simulation is neither awake nor sleeping.
