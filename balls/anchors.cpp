@@ -46,7 +46,7 @@ void AnchorBall::SetBallColor(Tundrix_Engine::BallColor color) {
 void AnchorBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartFreezeRoutine(*this, &Sprites::AnchorFrozen);
+    StartFreezeRoutine({.sprite = &Sprites::AnchorFrozen});
 }
 
 void AnchorBall::Kill(float delay) {
@@ -86,7 +86,7 @@ void AnchoredBall::OnBallCollisionEnter(const engine::Contact& col) {
 void AnchoredBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartFreezeRoutine(*this, &Sprites::Frozen);
+    StartFreezeRoutine({.sprite = &Sprites::Frozen});
 }
 
 void AnchoredBall::Crash() {
@@ -121,7 +121,7 @@ void SliderBall::SetBallColor(Tundrix_Engine::BallColor color) {
 void SliderBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartFreezeRoutine(*this, &Sprites::AnchorFrozen, &LockBody);
+    StartFreezeRoutine({.sprite = &Sprites::AnchorFrozen, .hook = &LockBody});
 }
 
 void SliderBall::Kill(float delay) {
@@ -151,7 +151,7 @@ void UpperBall::OnBallCollisionEnter(const engine::Contact& col) {
 void UpperBall::Freeze() {
     Ball::Freeze();
     if (frozen) return;
-    StartFreezeRoutine(*this, &Sprites::Frozen, &WhiteTint);
+    StartFreezeRoutine({.sprite = &Sprites::Frozen, .hook = &WhiteTint});
 }
 
 void UpperBall::Kill(float delay) {

@@ -1,5 +1,6 @@
 #include "balls/breakers.h"
 
+#include "balls/kind_routines.h"
 #include "effects/camera_controller.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
@@ -14,10 +15,6 @@ namespace {
 
 void Tint(engine::SpriteRenderer* r, engine::Color c) {
     if (r) r->SetColor(c);
-}
-
-void ShowSprite(engine::SpriteRenderer* r, const Sprites::SpriteRef& sprite) {
-    if (r && sprite) r->SetSprite(sprite);
 }
 
 }  // namespace
@@ -104,28 +101,11 @@ engine::Routine CrashedBall::CrashedCrashRoutine() {
 void CrashedBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine CrashedBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    if (Sprites* s = Sprites::i()) ShowSprite(ballRenderer.Get(), s->Frozen);
-    frozen = true;
+    StartFreezeRoutine({.sprite = &Sprites::Frozen});
 }
 
 void CrashedBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine CrashedBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- RustBall
@@ -156,28 +136,11 @@ void RustBall::OnBallCollisionEnter(const engine::Contact& col) {
 void RustBall::Freeze() {
     Ball::Freeze();
     if (frozen || Destroyed) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine RustBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    if (Sprites* s = Sprites::i()) ShowSprite(ballRenderer.Get(), s->RustFrozen);
-    frozen = true;
+    StartFreezeRoutine({.sprite = &Sprites::RustFrozen});
 }
 
 void RustBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine RustBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- BubbleBall
@@ -214,17 +177,7 @@ void BubbleBall::Freeze() {
 }
 
 void BubbleBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine BubbleBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- effects

@@ -43,8 +43,6 @@ class CrashedBall : public Ball {
 
   protected:
     engine::Routine CrashedCrashRoutine();
-    engine::Routine FreezeRoutine();
-    engine::Routine PlainKillRoutine(float delay);
 };
 
 class RustBall : public Ball {
@@ -60,8 +58,6 @@ class RustBall : public Ball {
     void OnBallCollisionEnter(const engine::Contact& col) override;
 
   protected:
-    engine::Routine FreezeRoutine();
-    engine::Routine PlainKillRoutine(float delay);
 };
 
 class BubbleBall : public Ball {
@@ -79,7 +75,6 @@ class BubbleBall : public Ball {
 
   protected:
     engine::Routine BubbleCrashRoutine();
-    engine::Routine PlainKillRoutine(float delay);
 };
 
 // ---------------------------------------------------------------- effects

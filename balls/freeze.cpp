@@ -1,5 +1,6 @@
 #include "balls/freeze.h"
 
+#include "balls/kind_routines.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/random.h"
@@ -217,17 +218,7 @@ void FixedFreezeBall::AddBallJoint(Ball& ball, engine::SpringJoint2D& joint) {
 }
 
 void FixedFreezeBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine FixedFreezeBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- FrozenBall
@@ -260,17 +251,7 @@ engine::Routine FrozenBall::FrozenCrashRoutine() {
 }
 
 void FrozenBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine FrozenBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- CrashedBallEffect

@@ -106,9 +106,6 @@ class FixedFreezeBall : public Ball {
     void SetBallColor(Tundrix_Engine::BallColor ballColor) override;
     void OnBallCollisionEnter(const engine::Contact& col) override;
     void AddBallJoint(Ball& ball, engine::SpringJoint2D& joint) override;
-
-  protected:
-    engine::Routine PlainKillRoutine(float delay);
 };
 
 // The block of ice.
@@ -123,7 +120,6 @@ class FrozenBall : public Ball {
 
   protected:
     engine::Routine FrozenCrashRoutine();
-    engine::Routine PlainKillRoutine(float delay);
 };
 
 // ---------------------------------------------------------------- effects

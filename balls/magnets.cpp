@@ -3,6 +3,7 @@
 #include "balls/kind_routines.h"
 #include "effects/effects.h"
 #include "engine/physics/colliders.h"
+#include "field/sprites.h"
 
 namespace Tundrix_Engine {
 namespace {
@@ -22,7 +23,7 @@ void MagnetBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::BallC
 void MagnetBall::Freeze() {
     Ball::Freeze();
     if (Destroyed || frozen) return;
-    StartFreezeRoutine(*this, &Sprites::AnchorFrozen);
+    StartFreezeRoutine({.sprite = &Sprites::AnchorFrozen});
 }
 
 void MagnetBall::Kill(float delay) {
@@ -38,7 +39,7 @@ void AntimagnetBall::Init(bool isGunBall, BallStyle ballStyle, Tundrix_Engine::B
 void AntimagnetBall::Freeze() {
     Ball::Freeze();
     if (Destroyed || frozen) return;
-    StartFreezeRoutine(*this, &Sprites::AnchorFrozen);
+    StartFreezeRoutine({.sprite = &Sprites::AnchorFrozen});
 }
 
 void AntimagnetBall::Kill(float delay) {

@@ -1,5 +1,6 @@
 #include "balls/paint.h"
 
+#include "balls/kind_routines.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/base/random.h"
@@ -27,11 +28,6 @@ engine::Routine PaintWalk(Ball& brush, BallStack& targets) {
         other->Brush(brush);
         co_await engine::NextFrame();
     }
-}
-
-void ShowFrozen(engine::SpriteRenderer* r) {
-    Sprites* sprites = Sprites::i();
-    if (r && sprites && sprites->Frozen) r->SetSprite(sprites->Frozen);
 }
 
 }  // namespace
@@ -102,15 +98,8 @@ void BrushColored::OnBallCollisionEnter(const engine::Contact& col) {
 void BrushColored::Freeze() {
     Ball::Freeze();
     if (Destroyed || frozen) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine BrushColored::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Destroyed) co_return;
     // Frozen, it still goes with its splash of paint.
-    ShowFrozen(ballRenderer.Get());
-    frozen = true;
+    StartFreezeRoutine({.sprite = &Sprites::Frozen, .frozenBurst = false});
 }
 
 void BrushColored::Kill(float delay) {
@@ -192,29 +181,11 @@ engine::Routine ChameleonBall::ChangeColorRoutine(Tundrix_Engine::BallColor dest
 void ChameleonBall::Freeze() {
     Ball::Freeze();
     if (Destroyed || frozen) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine ChameleonBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Destroyed) co_return;
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    ShowFrozen(ballRenderer.Get());
-    frozen = true;
+    StartFreezeRoutine({.sprite = &Sprites::Frozen});
 }
 
 void ChameleonBall::Kill(float delay) {
-    if (destroying) return;
-    destroying = true;
-    StartRoutine(PlainKillRoutine(delay));
-}
-
-engine::Routine ChameleonBall::PlainKillRoutine(float delay) {
-    co_await engine::WaitSeconds(delay);
-    ClearJoints();
-    co_await engine::NextFrame();
-    EmitDestroyEffect();
-    Destroy();
+    StartPlainKill(*this, delay, false);
 }
 
 // ---------------------------------------------------------------- BrushBallEffect

@@ -50,7 +50,6 @@ class BrushColored : public Ball {
 
   protected:
     engine::Routine KillRoutine();
-    engine::Routine FreezeRoutine();
     BallStack paintTargets;
 };
 
@@ -69,8 +68,7 @@ class ChameleonBall : public Ball {
   protected:
     engine::Routine ChangeColorCycleRoutine();
     engine::Routine ChangeColorRoutine(Tundrix_Engine::BallColor destColor);
-    engine::Routine FreezeRoutine();
-    engine::Routine PlainKillRoutine(float delay);
+
 };
 
 // The paint's splash, in the paint's colour.

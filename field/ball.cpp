@@ -607,6 +607,24 @@ engine::Routine Ball::CheckChainRoutine(float delay) {
     }
 }
 
+void Ball::StartFreezeRoutine(FrozenLook look) {
+    StartRoutine(FreezeRoutine(look));
+}
+
+engine::Routine Ball::FreezeRoutine(FrozenLook look) {
+    co_await engine::WaitSeconds(0.5);
+    if (Destroyed) co_return;
+    if (look.frozenBurst) {
+        if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
+    }
+    if (Sprites* sprites = Sprites::i(); sprites && look.sprite) {
+        const Sprites::SpriteRef& sprite = sprites->*look.sprite;
+        if (engine::SpriteRenderer* r = ballRenderer.Get(); r && sprite) r->SetSprite(sprite);
+    }
+    frozen = true;
+    if (look.hook) look.hook(*this);
+}
+
 Ball* Ball::GetBaseBall() {
     baseBall.Reset();
     ballsInChain.clear();
@@ -730,18 +748,7 @@ engine::Routine SimpleBall::KillRoutine(float delay) {
 void SimpleBall::Freeze() {
     Ball::Freeze();
     if (Destroyed || frozen) return;
-    StartRoutine(FreezeRoutine());
-}
-
-engine::Routine SimpleBall::FreezeRoutine() {
-    co_await engine::WaitSeconds(0.5);
-    if (Destroyed) co_return;
-    if (Effects* pool = Effects::i()) DestroyEffectTemplate = pool->FrozenBallEffect;
-    if (engine::SpriteRenderer* r = ballRenderer.Get()) {
-        if (Sprites* sprites = Sprites::i(); sprites && sprites->Frozen)
-            r->SetSprite(sprites->Frozen);
-    }
-    frozen = true;
+    StartFreezeRoutine({.sprite = &Sprites::Frozen});
 }
 
 }  // namespace Tundrix_Engine

@@ -12,6 +12,7 @@
 #include "engine/base/scene.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Collider;
 class SpringJoint2D;
 class SpriteRenderer;
 class ParticleSystem;
+class Sprite;
 struct Contact;
 }  // namespace engine
 
@@ -29,6 +31,18 @@ namespace Tundrix_Engine {
 
 class Effect;
 class Ball;
+class Sprites;
+
+// How a kind shows that it has frozen: what the freeze routine, the one every kind that freezes
+// runs, does once the ice has set.
+struct FrozenLook {
+    // The state sprite of Sprites the ball then shows; none keeps its look.
+    std::shared_ptr<const engine::Sprite> Sprites::*sprite = nullptr;
+    // The frozen shatter becomes its burst (a frozen coloured brush keeps its splash).
+    bool frozenBurst = true;
+    // What the kind does to itself beyond that (a slider locks its body...).
+    void (*hook)(Ball&) = nullptr;
+};
 
 // The joints of one ball, keyed by neighbour, in the order they were made. The same joint is
 // listed in both balls' tables. Small (a ball touches at most about six others), so a vector.
@@ -193,6 +207,10 @@ class Ball : public engine::Component {
     Ball* GetBaseBall();
     BallStack& GetLinkedBalls();
     BallStack& GetPathTo(Ball& ball);
+    // Freezing, once the freezing effect is under way: half a second later, unless the ball
+    // has gone meanwhile, it takes `look` and is Frozen. The kind's Freeze decides whether it
+    // may freeze at all.
+    void StartFreezeRoutine(FrozenLook look);
 
   protected:
     void OnContactBegin(const engine::Contact& contact) override { OnBallCollisionEnter(contact); }
@@ -205,6 +223,7 @@ class Ball : public engine::Component {
     engine::Routine ColorFadeRoutine(Tundrix_Engine::BallColor destColor, bool checkChain);
     engine::Routine CheckChainRoutine(float delay);
     engine::Routine MoveRoutine(std::vector<engine::Vec3> points, float shotStretch);
+    engine::Routine FreezeRoutine(FrozenLook look);
     // Brush without the checks (the fade with no chain check).
     void BrushColorFade(Tundrix_Engine::BallColor destColor);
     // A shot in flight ignores gravity until it meets a ball.
@@ -226,7 +245,6 @@ class SimpleBall : public Ball {
 
   protected:
     engine::Routine KillRoutine(float delay);
-    engine::Routine FreezeRoutine();
 };
 
 }  // namespace Tundrix_Engine
