@@ -3,8 +3,9 @@
 //   - AntimagnetBall refuses every joint and ignores every contact.
 //   - The flat variants refuse joints and cannot be frozen; the flat antimagnet is also a
 //     trigger, so balls pass through it and bursts and pushes do not see it.
-// The code applies no pull or push; what a magnet does to the balls around it beyond holding
-// them is its template's physics (scene/ball_templates.cpp).
+// The pull or push on loose balls is the template's force field (engine::ForceField2D,
+// scene/ball_templates.cpp); the code only switches it: on in the field, off in the gun and
+// once the magnet has frozen.
 #pragma once
 
 #include "field/ball.h"

@@ -19,6 +19,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/force_field.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
 #include "field/balls.h"
@@ -66,6 +67,25 @@ void Light(engine::Rigidbody2D& body) {
 void HeldAndLight(engine::Rigidbody2D& body) {
     HeldInPlace(body);
     Light(body);
+}
+
+// A magnet's field on the loose balls around it (scene_values::MagnetFields). `strength`
+// pulls when negative; `flat` acts up and down only.
+template <class T>
+KindSetup<T> Field(float strength, bool flat) {
+    return [strength, flat](engine::SceneObject& o, T&) {
+        const scene_values::MagnetFields v;
+        auto& field = o.AddComponent<engine::ForceField2D>();
+        field.SetRadius(flat ? v.flatRadius : v.radius);
+        field.SetStrength(strength);
+        field.SetFalloff(engine::FieldFalloff::Linear);
+        if (flat) {
+            field.SetDirection(engine::FieldDirection::AlongAxis);
+            field.SetAxis({0, 1});
+        }
+        field.SetMask(engine::LayerMask::Only(scene_values::kBallsLayer));
+        field.SetAffectsJoinedBodies(false);
+    };
 }
 
 template <class T>
@@ -294,13 +314,18 @@ void SetBallTemplates(Balls& balls, const art::Catalog& art) {
         "FixedDistanceBall", BallType::FixedDistance, art, Body<FixedDistanceBall>(&HeldAndLight));
     balls.SliderDistanceBallTemplate = BallTemplate<SliderDistanceBall>(
         "SliderDistanceBall", BallType::SliderDistance, art, Body<SliderDistanceBall>(&OnRail));
-    balls.MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall", BallType::Magnet, art);
+    const scene_values::MagnetFields m;
+    balls.MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall", BallType::Magnet, art,
+                                                        Field<MagnetBall>(-m.magnetPull, false));
     balls.MagnetFlatBallTemplate =
-        BallTemplate<MagnetBallFlat>("MagnetBallFlat", BallType::MagnetFlat, art);
+        BallTemplate<MagnetBallFlat>("MagnetBallFlat", BallType::MagnetFlat, art,
+                                     Field<MagnetBallFlat>(-m.flatMagnetPull, true));
     balls.AntimagnetBallTemplate =
-        BallTemplate<AntimagnetBall>("AntimagnetBall", BallType::Antimagnet, art);
-    balls.AntimagnetFlatBallTemplate =
-        BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat", BallType::AntimagnetFlat, art);
+        BallTemplate<AntimagnetBall>("AntimagnetBall", BallType::Antimagnet, art,
+                                     Field<AntimagnetBall>(m.antimagnetPush, false));
+    balls.AntimagnetFlatBallTemplate = BallTemplate<AntimagnetBallFlat>(
+        "AntimagnetBallFlat", BallType::AntimagnetFlat, art,
+        Field<AntimagnetBallFlat>(m.flatAntimagnetPush, true));
     SetBlastTemplates(balls, art);
     balls.InitDictionary();
 }

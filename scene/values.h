@@ -120,6 +120,24 @@ struct HolderBodies {
     float distanceMass = 0.6f;
 };
 
+// The magnets' fields. They act on loose balls only: a shot in flight and a ball that has
+// fallen free bend toward a magnet and away from an antimagnet, while the balls joined into the
+// field stay where they were built. The round kinds pull or push from their centre, strongest
+// close by; the flat kinds act across their row only (up and down), drawing a passing ball
+// toward the row or pushing it off. Strengths are newtons on a ball of mass 1 (gravity is
+// 9.81): the round magnet out-pulls gravity within about two units, so it catches a ball
+// falling past it (which then hangs from it); a shot passing two units off bends by about half
+// a ball. The flat kinds stay below gravity everywhere, since nothing may hover in them (the
+// flat antimagnet lets balls through, the flat magnet refuses joints).
+struct MagnetFields {
+    float radius = 3.5f;
+    float magnetPull = 30.0f;
+    float antimagnetPush = 30.0f;
+    float flatRadius = 3.0f;
+    float flatMagnetPull = 12.0f;     // 8 at the flat magnet's rim
+    float flatAntimagnetPush = 8.0f;  // at its line; balls pass through it
+};
+
 // The decorations. The water lies across the field at the gun's feet, just above the
 // collector, so a cluster that falls loose splashes on its way to being collected; the rope
 // hangs as a garland under the top of the view, behind the balls, tightening and slackening by
