@@ -225,6 +225,41 @@ TEST_F(FixedKindsWorld, AChainBallGoesWithItsLastJoint) {
     EXPECT_GT(loose.Vel().y, 0.5f);
 }
 
+// A red burst takes the ball a chain ball holds on to: with no joint left the chain ball goes
+// too, pushing a ball beside it; one that still holds a ball outside the burst stays.
+TEST_F(FixedKindsWorld, ABurstThatTakesAChainBallsLastNeighbourTakesTheChainBall) {
+    struct Case {
+        const char* name;
+        bool holdsAnotherBall;
+    };
+    for (Case c : {Case{"only the red", false}, Case{"a yellow too", true}}) {
+        SCOPED_TRACE(c.name);
+        const float y = c.holdsAnotherBall ? 10.0f : 0.0f;
+        std::vector<engine::Ref<Ball>> reds;
+        for (float x : {0.0f, 1.0f, 2.0f}) reds.emplace_back(Make({x, y}, BallColor::Red));
+        Ball& chain = Make({1, y + 1}, BallColor::None, BallType::Chain);
+        engine::Ref<Ball> chainRef(chain);
+        Ball* yellow = c.holdsAnotherBall ? &Make({1, y + 2}, BallColor::Yellow) : nullptr;
+        Ball& beside = Make({2.2f, y + 1.6f}, BallColor::Blue);
+        ASSERT_TRUE(Joined(*reds[1], chain));
+        ASSERT_EQ(chain.Joints.Count(), c.holdsAnotherBall ? 2u : 1u);
+        ASSERT_FALSE(Joined(chain, beside));
+
+        // Just out of joining reach, as a shot that has only now touched.
+        Ball& shot = Make({-1.15f, y}, BallColor::Red);
+        ASSERT_FALSE(Joined(shot, *reds.front()));
+        shot.OnBallCollisionEnter(ContactWith(*reds.front(), {-0.6f, y}));
+        Seconds(1.5);
+        for (const auto& r : reds) EXPECT_TRUE(Gone(r));
+        EXPECT_EQ(Gone(chainRef), !c.holdsAnotherBall);
+        if (!c.holdsAnotherBall) {
+            EXPECT_GT(beside.Vel().Magnitude(), 0.5f) << "the chain ball goes with a push";
+        } else {
+            EXPECT_TRUE(Joined(chain, *yellow));
+        }
+    }
+}
+
 TEST_F(FixedKindsWorld, BlastsIceAndPaintLeaveChainBallsAlone) {
     Ball& a = Make({-1, 0}, BallColor::Red);
     Ball& chain = Make({0, 0}, BallColor::None, BallType::Chain);

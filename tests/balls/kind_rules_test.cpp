@@ -1,5 +1,6 @@
-// The rules the ice, paint and breaker kinds share, one table per rule: what each kind is
-// (colour, holder, joint), the kill guard, what freezing does, and what a blast and a crash do.
+// The rules every kind shares, one table per rule over the kinds the game makes: what each kind
+// is (colour, holder, joint), the kill guard, what freezing does, and what a blast and a crash
+// do. Rows are grouped by family; the plain ball is the yardstick.
 #include "tests/balls/kinds_fixture.h"
 
 namespace kinds_test {
@@ -67,6 +68,39 @@ INSTANTIATE_TEST_SUITE_P(
         KindFacts{BallType::Bubble, BallColor::Red, BallColor::None, true, false, false, 10,
                   "BubbleBallEffect"}));
 
+// The colourless holders and links store a colour asked of them (the field's recolouring may
+// ask) without counting as coloured; only the anchored ball is a coloured holder.
+INSTANTIATE_TEST_SUITE_P(
+    PlainHoldersLinksMagnets, KindFactsTest,
+    ::testing::Values(
+        KindFacts{BallType::Simple, BallColor::Red, BallColor::Red, true, false, false, 20,
+                  "SimpleBallEffect"},
+        KindFacts{BallType::Anchor, BallColor::Red, BallColor::Red, false, true, true, 20,
+                  "AnchorBallEffect"},
+        KindFacts{BallType::Anchored, BallColor::Green, BallColor::Green, true, true, true, 20,
+                  "AnchoredBallEffect"},
+        KindFacts{BallType::Slider, BallColor::Blue, BallColor::Blue, false, true, true, 20,
+                  "AnchoredBallEffect"},
+        KindFacts{BallType::Upper, BallColor::Red, BallColor::Red, false, false, false, 20,
+                  "SimpleBallEffect"},
+        KindFacts{BallType::Chain, BallColor::None, BallColor::None, false, false, false, 10,
+                  "SimpleBallEffect"},
+        KindFacts{BallType::Distance, BallColor::None, BallColor::None, false, false, false, 3,
+                  "SimpleBallEffect"},
+        KindFacts{BallType::FixedDistance, BallColor::None, BallColor::None, false, true, true,
+                  3, "SimpleBallEffect"},
+        KindFacts{BallType::SliderDistance, BallColor::None, BallColor::None, false, true, true,
+                  3, "SimpleBallEffect"},
+        // A magnet holds, yet is not electrified: the base search takes it as a holder.
+        KindFacts{BallType::Magnet, BallColor::None, BallColor::None, false, false, true, 20,
+                  "AnchorBallEffect"},
+        KindFacts{BallType::MagnetFlat, BallColor::None, BallColor::None, false, false, true, 20,
+                  "AnchorBallEffect"},
+        KindFacts{BallType::Antimagnet, BallColor::None, BallColor::None, false, false, false,
+                  20, "AnchorBallEffect"},
+        KindFacts{BallType::AntimagnetFlat, BallColor::None, BallColor::None, false, false,
+                  false, 20, "AnchorBallEffect"}));
+
 // ---------------------------------------------------------------- the kill guard
 
 class KillGuardTest : public KindsWorld, public ::testing::WithParamInterface<BallType> {};
@@ -100,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(IcePaintBreakers, KillGuardTest,
                                            BallType::Bubble),
                          [](const auto& param) { return std::string(ToString(param.param)); });
 
+INSTANTIATE_TEST_SUITE_P(PlainHoldersLinksMagnets, KillGuardTest,
+                         ::testing::Values(BallType::Simple, BallType::Anchor, BallType::Anchored,
+                                           BallType::Slider, BallType::Upper, BallType::Chain,
+                                           BallType::Distance, BallType::FixedDistance,
+                                           BallType::SliderDistance, BallType::Magnet,
+                                           BallType::MagnetFlat, BallType::Antimagnet,
+                                           BallType::AntimagnetFlat),
+                         [](const auto& param) { return std::string(ToString(param.param)); });
+
 // ---------------------------------------------------------------- freezing
 
 struct FreezeCase {
@@ -107,6 +150,7 @@ struct FreezeCase {
     bool killed;               // Freeze() sets it going
     bool frozen;               // Freeze() makes it Frozen after 0.5 s
     const char* destroyEffect;  // its destroy effect afterwards
+    bool breaksOnContact = true;  // frozen, it shatters at its next contact
 };
 
 void PrintTo(const FreezeCase& k, std::ostream* os) {
@@ -126,10 +170,11 @@ TEST_P(FreezeRuleTest, WhatFreezingDoesToTheKind) {
     EXPECT_EQ(b.Frozen(), k.frozen);
     EXPECT_EQ(DestroyEffectOf(b), k.destroyEffect);
     if (!k.frozen) return;
-    // Frozen, it shatters on its next contact, whatever it touches.
+    // Frozen, it shatters on its next contact, whatever it touches (the antimagnet heeds no
+    // contact at all).
     Touch(b, *wall);
     Seconds(0.2);
-    EXPECT_TRUE(Gone(ref));
+    EXPECT_EQ(Gone(ref), k.breaksOnContact);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,6 +192,23 @@ INSTANTIATE_TEST_SUITE_P(
         FreezeCase{BallType::Crashed, false, true, "FrozenBallEffect"},
         FreezeCase{BallType::Rust, false, true, "FrozenBallEffect"},
         FreezeCase{BallType::Bubble, true, false, ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainHoldersLinksMagnets, FreezeRuleTest,
+    ::testing::Values(
+        FreezeCase{BallType::Simple, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Anchor, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Anchored, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Slider, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Upper, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::Chain, false, false, "SimpleBallEffect"},
+        FreezeCase{BallType::Distance, false, false, "SimpleBallEffect"},
+        FreezeCase{BallType::FixedDistance, false, false, "SimpleBallEffect"},
+        FreezeCase{BallType::SliderDistance, false, false, "SimpleBallEffect"},
+        FreezeCase{BallType::Magnet, false, true, "FrozenBallEffect"},
+        FreezeCase{BallType::MagnetFlat, false, false, "AnchorBallEffect"},
+        FreezeCase{BallType::Antimagnet, false, true, "FrozenBallEffect", false},
+        FreezeCase{BallType::AntimagnetFlat, false, false, "AnchorBallEffect"}));
 
 TEST_F(KindsWorld, FrozenRustShowsItsOwnFrozenSprite) {
     Ball& rust = Make({0, 0}, BallColor::None, BallType::Rust);
@@ -202,6 +264,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BlastCase{BallType::Crashed, true, true, "CrashedBallEffect"},
                       BlastCase{BallType::Rust, true, true, ""},
                       BlastCase{BallType::Bubble, true, true, ""}));
+
+// Links are beyond blasts and crashes but for the distance kinds' blast; a flat antimagnet is a
+// trigger, which a blast does not see, yet it can be crashed.
+INSTANTIATE_TEST_SUITE_P(
+    PlainHoldersLinksMagnets, BlastRuleTest,
+    ::testing::Values(BlastCase{BallType::Simple, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Anchor, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Anchored, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Slider, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Upper, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Chain, false, false, ""},
+                      BlastCase{BallType::Distance, true, false, ""},
+                      BlastCase{BallType::FixedDistance, true, false, ""},
+                      BlastCase{BallType::SliderDistance, true, false, ""},
+                      BlastCase{BallType::Magnet, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::MagnetFlat, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::Antimagnet, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::AntimagnetFlat, false, true, "CrashedBallEffect"}));
 
 TEST_F(KindsWorld, ABaseBubbleIgnoresCrashesAndContacts) {
     Ball& bubble = Make({0, 0}, BallColor::None, BallType::Bubble);

@@ -1,13 +1,19 @@
-// The field of the field tests with the real ice, paint and breaker kinds in it, an effect pool
+// The field of the field tests with every special kind the game makes in it (the ice, paint and
+// breaker kinds, the holders, links and magnets), an effect pool
 // whose effects say which template they were cloned from, and contacts made by hand so that a
 // test decides exactly who touches whom and how fast.
 #pragma once
 
+#include "balls/anchors.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
+#include "balls/links.h"
+#include "balls/magnets.h"
 #include "balls/paint.h"
+#include "effects/lightning.h"
 #include "engine/physics/contact.h"
 #include "engine/render/image.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/rigidbody3d.h"
 #include "engine/render/texture.h"
 #include "field/sprites.h"
@@ -36,6 +42,14 @@ class RecordEffect : public Effect {
 inline engine::Template<Effect> Recorded(const char* name) {
     return engine::Template<Effect>(
         name, [](engine::SceneObject& o) { o.AddComponent<RecordEffect>().LifeTime = 3; });
+}
+
+// A bolt that draws nothing (chain segments, distance joints).
+inline engine::Template<Effect> Bolt(const char* name) {
+    return engine::Template<Effect>(name, [](engine::SceneObject& o) {
+        auto& line = o.AddComponent<engine::LineRenderer>();
+        o.AddComponent<Lightning>().Line = line;
+    });
 }
 
 // A real shatter that also says it was emitted.
@@ -88,12 +102,19 @@ class KindsWorld : public field_test::FieldWorld {
         fx->JoinEffect = Recorded("JoinEffect");
         fx->WallCollisionEffect = Recorded("WallCollisionEffect");
         fx->HammerCollisionEffect = Recorded("HammerCollisionEffect");
+        fx->AnchorBallEffect = Recorded("AnchorBallEffect");
+        fx->AnchoredBallEffect = Recorded("AnchoredBallEffect");
+        fx->DistanceJoinEffect = Recorded("DistanceJoinEffect");
+        fx->LigthningBallEffect = Recorded("LigthningBallEffect");
+        fx->JointLightning = Bolt("JointLightning");
+        fx->ChainSegment = Bolt("ChainSegment");
 
         engine::SceneObject& spritesObj = scene->CreateObject("Sprites");
         sprites = &spritesObj.AddComponent<Sprites>();
         auto texture = engine::Texture::Create(engine::Image(4, 4));
         sprites->Frozen = engine::Sprite::FromTexture(texture);
         sprites->RustFrozen = engine::Sprite::FromTexture(texture);
+        sprites->AnchorFrozen = engine::Sprite::FromTexture(texture);
 
         field->FreezeBallTemplate = BallTemplate<FreezeBall>("FreezeBall");
         field->FreezeColoredBallTemplate = BallTemplate<FreezeColored>("FreezeColoredBall");
@@ -107,6 +128,20 @@ class KindsWorld : public field_test::FieldWorld {
         field->CrashedBallTemplate = BallTemplate<CrashedBall>("CrashedBall");
         field->RustBallTemplate = BallTemplate<RustBall>("RustBall");
         field->BubbleBallTemplate = BallTemplate<Tundrix_Engine::BubbleBall>("BubbleBall");
+        field->AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall");
+        field->AnchoredBallTemplate = BallTemplate<AnchoredBall>("AnchoredBall");
+        field->SliderBallTemplate = BallTemplate<Tundrix_Engine::SliderBall>("SliderBall");
+        field->UpperBallTemplate = BallTemplate<UpperBall>("UpperBall");
+        field->ChainBallTemplate = BallTemplate<ChainBall>("ChainBall");
+        field->DistanceBallTemplate = BallTemplate<DistanceBall>("DistanceBall");
+        field->FixedDistanceBallTemplate = BallTemplate<FixedDistanceBall>("FixedDistanceBall");
+        field->SliderDistanceBallTemplate =
+            BallTemplate<SliderDistanceBall>("SliderDistanceBall");
+        field->MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall");
+        field->MagnetFlatBallTemplate = BallTemplate<MagnetBallFlat>("MagnetBallFlat");
+        field->AntimagnetBallTemplate = BallTemplate<AntimagnetBall>("AntimagnetBall");
+        field->AntimagnetFlatBallTemplate =
+            BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat");
         field->InitDictionary();
 
         engine::SceneObject& wallObj = scene->CreateObject("Wall");

@@ -65,6 +65,33 @@ TEST_F(PaintWorld, PaintingMakesAChainThatOnlyTheNextJoinBursts) {
     for (const auto& b : line) EXPECT_TRUE(Gone(b));
 }
 
+// A brush recolours the ball that parted two red pairs: they are one red group now, which only
+// the next red join finds, and then it goes whole; what the paint did not reach stays.
+TEST_F(PaintWorld, PaintThatJoinsTwoGroupsIntoOneChainGoesWholeWithTheNextJoin) {
+    std::vector<engine::Ref<Ball>> reds;
+    for (float x : {-2.0f, -1.0f, 1.0f, 2.0f}) reds.emplace_back(Make({x, 0}, BallColor::Red));
+    Ball& middle = Make({0, 0}, BallColor::Blue);
+    engine::Ref<Ball> middleRef(middle);
+    Ball& untouched = Make({3, 0}, BallColor::Blue);
+    ASSERT_TRUE(Joined(*reds[1], middle) && Joined(middle, *reds[2]));
+    auto& brush = static_cast<BrushBall&>(Make({0, 1.0f}, BallColor::Red, BallType::Brush));
+    brush.BrushRadius = 1.05f;  // the middle ball only
+    brush.Kill(0);
+    Seconds(1.5);
+    ASSERT_TRUE(middleRef);
+    EXPECT_EQ(middle.BallColor(), BallColor::Red);
+    for (const auto& b : reds) EXPECT_FALSE(Gone(b)) << "painting triggers no chain check";
+
+    Ball& shot = Make({-3.15f, 0}, BallColor::Red);  // just out of joining reach
+    ASSERT_FALSE(Joined(shot, *reds.front()));
+    Touch(shot, *reds.front());
+    Seconds(1.5);
+    for (const auto& b : reds) EXPECT_TRUE(Gone(b));
+    EXPECT_TRUE(Gone(middleRef));
+    EXPECT_EQ(untouched.BallColor(), BallColor::Blue);
+    EXPECT_FALSE(untouched.Destroying());
+}
+
 TEST_F(PaintWorld, AColouredBrushPaintsWhenItGoesWithItsChain) {
     Ball& a = Make({0, 0}, BallColor::Red, BallType::BrushColored);
     Ball& b = Make({1, 0}, BallColor::Red);
