@@ -23,6 +23,7 @@ namespace Tundrix_Engine {
 
 class Ball;
 class Effects;
+class Wave;
 
 class Effect : public engine::Component {
   public:
@@ -81,6 +82,9 @@ class Effect : public engine::Component {
     std::size_t shelf = 0;  // which of the pool's shelves it belongs on
     // The particle systems of the clone, to restart them when it is handed out again.
     std::vector<engine::Ref<engine::ParticleSystem>> pooledSystems;
+    // Its one-shot pulses (Wave), which switch their own objects off when done: each use turns
+    // them back on.
+    std::vector<engine::Ref<Wave>> pooledWaves;
 };
 
 // Two balls of different colours touch.

@@ -1,6 +1,7 @@
 #include "effects/effects.h"
 
 #include "effects/lightning.h"
+#include "effects/water_wave.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "engine/render/particle_system.h"
@@ -68,6 +69,7 @@ void Effects::Prewarm(const engine::Template<Effect>& effectTemplate, int count)
     pendingParks.reserve(pendingParks.capacity() + static_cast<std::size_t>(count));
     engine::Transform& home = GetTransform();
     std::vector<engine::ParticleSystem*> systems;
+    std::vector<Wave*> waves;
     for (int k = 0; k < count; ++k) {
         Effect* e = effectTemplate.Instantiate(home.Position(), engine::Quat{}, &home);
         e->pooled = true;
@@ -79,6 +81,9 @@ void Effects::Prewarm(const engine::Template<Effect>& effectTemplate, int count)
             ps->Reserve();
             e->pooledSystems.emplace_back(ps);
         }
+        waves.clear();
+        e->Object().GetComponentsInChildren(waves, true);
+        for (Wave* w : waves) e->pooledWaves.emplace_back(w);
         e->parking = true;
         e->Object().SetActive(false);
         e->parking = false;
@@ -120,6 +125,12 @@ Effect* Effects::TakeWaiting(const engine::Template<Effect>& effectTemplate, eng
                 ps->Clear();
                 if (ps->Main().playOnAwake) ps->Play();
             }
+        }
+        // A pulse that ran to its end last time switched its object off; on again, it plays
+        // from its start (Wave::OnEnable).
+        for (const auto& w : e->pooledWaves) {
+            if (Wave* wave = w.Get(); wave && !wave->Object().ActiveSelf())
+                wave->Object().SetActive(true);
         }
         return e;
     }

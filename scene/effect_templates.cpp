@@ -257,6 +257,7 @@ void PrewarmEffects(Effects& fx) {
     fx.Prewarm(fx.ExplodedBallEffect, v.blasts);
     fx.Prewarm(fx.BombBallEffect, v.bombs);
     fx.Prewarm(fx.LigthningBallEffect, v.lightning);
+    fx.Prewarm(fx.AnchorBallEffect, v.holders);
 }
 
 }  // namespace scene

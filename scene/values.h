@@ -104,6 +104,9 @@ struct EffectPools {
     int blasts = 96;         // ExplodedBallEffect (on top of plainBursts)
     int bombs = 48;          // BombBallEffect
     int lightning = 32;      // LigthningBallEffect
+    // AnchorBallEffect (anchors and magnets, with their pulse): a blast across a line of
+    // anchors takes half a dozen at once.
+    int holders = 8;
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:

@@ -2,6 +2,11 @@
 // the ball they were attached to, restarted from the beginning, and never put away twice.
 #include "tests/effects/effects_fixture.h"
 
+#include "effects/water_wave.h"
+#include "engine/render/image.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+
 namespace effects_test {
 namespace {
 
@@ -88,6 +93,42 @@ TEST_F(EffectPool, AnEmptyPoolBuildsAPlainCloneThatDestroysItself) {
     EXPECT_FALSE(ref);
     Effect* another = Effects::EmitEffect(burst, {}, nullptr);
     EXPECT_FALSE(Effects::Park(*another)) << "only the pool's own clones are put away";
+}
+
+// A holder's burst carries a one-shot pulse that switches itself off when it has played: a clone
+// handed out again plays it again, from its start.
+TEST_F(EffectPool, APulseThatSwitchedItselfOffPlaysAgainWhenTheCloneIsReused) {
+    const engine::Template<Effect> holder(
+        "HolderBurst", [](engine::SceneObject& o) {
+            o.AddComponent<Effect>().LifeTime = 1.0f;
+            engine::SceneObject& pulse = o.GetScene().CreateObject("Pulse", &o.GetTransform());
+            auto& r = pulse.AddComponent<engine::SpriteRenderer>();
+            r.SetSprite(engine::Sprite::FromTexture(engine::Texture::Create(engine::Image(4, 4))));
+            auto& wave = pulse.AddComponent<Tundrix_Engine::Wave>();
+            wave.Duration = 0.5f;
+            wave.ScaleProgress.keys = {{0, 0}, {1, 2}};
+            wave.ScalePower = {1, 1, 1};
+            wave.AlphaProgress.keys = {{0, 1}, {1, 0}};
+        });
+    pool->Prewarm(holder, 1);
+    ProbeBall& ball = MakeBall({0, 0});
+    for (int use = 1; use <= 2; ++use) {
+        SCOPED_TRACE(use);
+        Effect* e = Effects::EmitEffect(holder, {}, nullptr);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->Pooled());
+        e->Emit(&ball);
+        auto* wave = e->GetComponentInChildren<Tundrix_Engine::Wave>(true);
+        ASSERT_NE(wave, nullptr);
+        EXPECT_TRUE(wave->Object().ActiveInHierarchy()) << "the pulse plays";
+        EXPECT_EQ(wave->ElapsedTime(), 0.0f);
+        Frames(15);
+        EXPECT_GT(wave->GetTransform().LocalScale().x, 0.5f) << "and grows";
+        Frames(30);
+        EXPECT_FALSE(wave->Object().ActiveSelf()) << "played out, it switched itself off";
+        Frames(30);
+        ASSERT_FALSE(e->Object().ActiveSelf()) << "the clone is back in the pool";
+    }
 }
 
 }  // namespace
