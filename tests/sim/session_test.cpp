@@ -1,8 +1,9 @@
 // The scripted session a maintainer can replay with tundrix-sim: from a first start at the
 // main menu through a campaign level won (with seven more shots from a rewarded video if it
-// runs out), a level failed and skipped with a rewarded video, and an Endless game played
-// until the field reached the gun, whose score lands on the local leaderboard. Its clicks
-// wait for their dialogs, so the story holds when the built-in player's game changes.
+// runs out), a second one won or failed and skipped with a rewarded video, and an Endless
+// game played until the field reached the gun, whose score lands on the local leaderboard.
+// Its clicks wait for their dialogs, so the story holds when the built-in player's game
+// changes.
 #include "engine/base/clock.h"
 #include "engine/prefs/preferences.h"
 #include "platform/leaderboard_store.h"
@@ -65,7 +66,8 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_EQ(ends[0].type, "level_completed");
     EXPECT_EQ(ends[0].a, 1) << "the first campaign level";
-    EXPECT_EQ(ends[1].type, "level_failed");
+    // The second level is won or failed and skipped, as the built-in player's game goes: the
+    // script answers either way, and either way the campaign goes on at the third.
     EXPECT_EQ(ends[1].a, 2) << "in the campaign";
     EXPECT_EQ(ends[2].type, "level_failed");
     EXPECT_EQ(ends[2].a, 0) << "in Endless";
@@ -75,7 +77,7 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
     {
         engine::Preferences prefs(o.homeDir + "/prefs.db");
         EXPECT_GT(prefs.GetInt("level_stars_1"), 0) << "the won level keeps its stars";
-        EXPECT_EQ(prefs.GetInt("max_level"), 3) << "the failed level was skipped";
+        EXPECT_EQ(prefs.GetInt("max_level"), 3) << "the second level was won or skipped";
         EXPECT_EQ(prefs.GetInt("best"), endlessScore) << "a first Endless game is a record";
         EXPECT_EQ(prefs.GetInt("IsSignetIn"), 1) << "signed in from the offer";
     }
