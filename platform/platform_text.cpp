@@ -29,16 +29,16 @@ constexpr std::array<Row, static_cast<std::size_t>(TextId::kCount)> kTexts = {{
     {"Reward in {0} s", "Récompense dans {0} s", "Belohnung in {0} s", "Premio tra {0} s",
      "Награда через {0} с", "Recompensa en {0} s"},
     // WatchToEnd
-    {"Watch to the end to get your reward", "Regardez jusqu'au bout pour votre récompense",
+    {"Watch to the end to get your reward", "Regarde jusqu'au bout pour ta récompense",
      "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Guarda fino alla fine per il premio",
-     "Досмотрите до конца, чтобы получить награду", "Mira hasta el final para recibir el premio"},
+     "Досмотри до конца, чтобы получить награду", "Mira hasta el final para recibir el premio"},
     // HousePromotion
     {"A Tundrix promotion", "Une promotion Tundrix", "Eine Tundrix-Aktion",
      "Una promozione Tundrix", "Акция Tundrix", "Una promoción de Tundrix"},
     // Leaderboards
     {"Leaderboards", "Classements", "Bestenlisten", "Classifiche", "Рекорды", "Clasificaciones"},
     // AllTime
-    {"All time", "Toujours", "Gesamt", "Sempre", "Всё время", "Siempre"},
+    {"All time", "Tous les temps", "Gesamt", "Tutti i tempi", "За всё время", "Histórico"},
     // ThisWeek
     {"This week", "Semaine", "Woche", "Settimana", "Неделя", "Semana"},
     // Today
@@ -72,20 +72,20 @@ constexpr std::array<std::array<Row, 2>, kCreativeCount> kCreatives = {{
     {{{"No breaks. All the fun.", "Sans pause. Que du plaisir.", "Keine Pausen. Nur Spaß.",
        "Niente pause. Solo divertimento.", "Без пауз. Только игра.",
        "Sin pausas. Toda la diversión."},
-      {"Play without ads with Tundrix Gold", "Jouez sans publicité avec Tundrix Gold",
+      {"Play without ads with Tundrix Gold", "Joue sans publicité avec Tundrix Gold",
        "Ohne Werbung spielen mit Tundrix Gold", "Gioca senza pubblicità con Tundrix Gold",
-       "Играйте без рекламы с Tundrix Gold", "Juega sin anuncios con Tundrix Gold"}}},
+       "Играй без рекламы с Tundrix Gold", "Juega sin anuncios con Tundrix Gold"}}},
     {{{"A gift every day", "Un cadeau chaque jour", "Jeden Tag ein Geschenk",
        "Un regalo ogni giorno", "Подарок каждый день", "Un regalo cada día"},
       {"Gold members get double daily gifts", "Les membres Gold reçoivent le double",
        "Gold-Mitglieder bekommen doppelt so viel", "I membri Gold ricevono il doppio",
        "Участники Gold получают вдвое больше", "Los miembros Gold reciben el doble"}}},
-    {{{"Beat your friends' records", "Battez les records de vos amis",
+    {{{"Beat your friends' records", "Bats les records de tes amis",
        "Schlag die Rekorde deiner Freunde", "Batti i record dei tuoi amici",
-       "Побейте рекорды друзей", "Supera los récords de tus amigos"},
-      {"Climb the weekly leaderboards", "Grimpez dans le classement de la semaine",
+       "Побей рекорды друзей", "Supera los récords de tus amigos"},
+      {"Climb the weekly leaderboards", "Grimpe dans le classement de la semaine",
        "Steig in der Wochenwertung auf", "Scala la classifica settimanale",
-       "Поднимайтесь в недельном рейтинге", "Sube en la clasificación semanal"}}},
+       "Поднимайся в недельном рейтинге", "Sube en la clasificación semanal"}}},
 }};
 
 std::optional<int> gOverride;

@@ -30,9 +30,9 @@ using engine::Vec2;
 const LocalTexts kTitle{"Daily Bonus",      "Bonus du jour", "Tagesbonus",
                         "Ежедневный бонус", "Bono diario",   "Bonus giornaliero"};
 const LocalTexts kSubtitle{"Come back every day for a bigger gift!",
-                           "Revenez chaque jour pour un plus beau cadeau\u00a0!",
+                           "Reviens chaque jour pour un plus beau cadeau\u00a0!",
                            "Komm jeden Tag wieder – dein Geschenk wird immer größer!",
-                           "Заходите каждый день — подарок будет всё больше!",
+                           "Заходи каждый день — подарок будет всё больше!",
                            "¡Vuelve cada día y tu regalo será aún mayor!",
                            "Torna ogni giorno per un regalo sempre più grande!"};
 const LocalTexts kDay{"Day {0}", "Jour {0}", "Tag {0}", "День {0}", "Día {0}", "Giorno {0}"};

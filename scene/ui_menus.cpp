@@ -48,8 +48,8 @@ const LocalTexts kLevels{"Levels", "Niveaux", "Level", "Уровни", "Niveles"
 
 const LocalTexts kQuitTitle{"Quit", "Quitter", "Beenden", "Выход", "Salir", "Esci"};
 const LocalTexts kQuitText{
-    "Do you really want to quit the game?",    "Voulez-vous vraiment quitter le jeu\u00a0?",
-    "Möchtest du das Spiel wirklich beenden?", "Вы действительно хотите выйти из игры?",
+    "Do you really want to quit the game?",    "Veux-tu vraiment quitter le jeu\u00a0?",
+    "Möchtest du das Spiel wirklich beenden?", "Ты действительно хочешь выйти из игры?",
     "¿Seguro que quieres salir del juego?",    "Vuoi davvero uscire dal gioco?"};
 const LocalTexts kQuitYes{"Quit", "Quitter", "Beenden", "Выйти", "Salir", "Esci"};
 const LocalTexts kCancel{"Cancel", "Annuler", "Abbrechen", "Отмена", "Cancelar", "Annulla"};
@@ -81,10 +81,9 @@ const LocalTexts kLoginTitle{"Sign in", "Connexion",      "Anmelden",
                              "Вход",    "Iniciar sesión", "Accedi"};
 const LocalTexts kLoginText{
     "Sign in to compare your scores with other players on the leaderboards.",
-    "Connectez-vous pour comparer vos scores avec ceux des autres joueurs dans les "
-    "classements.",
+    "Connecte-toi pour comparer tes scores avec ceux des autres joueurs dans les classements.",
     "Melde dich an, um deine Punkte in den Bestenlisten mit anderen Spielern zu vergleichen.",
-    "Войдите, чтобы сравнивать свои очки с другими игроками в таблицах рекордов.",
+    "Войди, чтобы сравнивать свои очки с другими игроками в таблицах рекордов.",
     "Inicia sesión para comparar tus puntuaciones con las de otros jugadores en las "
     "clasificaciones.",
     "Accedi per confrontare i tuoi punteggi con quelli degli altri giocatori nelle classifiche."};
@@ -97,14 +96,14 @@ const LocalTexts kHintTitle{"How to play", "Comment jouer", "So wird gespielt",
 const LocalTexts kHintText{
     "Hold above the gun to aim and let go to shoot. Join three or more balls of one colour to "
     "pop them. Clear all the coloured balls to win!",
-    "Maintenez au-dessus du canon pour viser, relâchez pour tirer. Reliez au moins trois boules "
-    "d'une même couleur pour les faire éclater. Éliminez toutes les boules colorées pour "
+    "Maintiens au-dessus du canon pour viser, relâche pour tirer. Relie au moins trois boules "
+    "d'une même couleur pour les faire éclater. Élimine toutes les boules colorées pour "
     "gagner\u00a0!",
     "Halte über der Kanone gedrückt, um zu zielen, und lass los, um zu schießen. Verbinde drei "
     "oder mehr Kugeln einer Farbe, damit sie platzen. Entferne alle farbigen Kugeln, um zu "
     "gewinnen!",
-    "Удерживайте над пушкой, чтобы прицелиться, и отпустите, чтобы выстрелить. Соедините три "
-    "шара одного цвета или больше — и они лопнут. Уберите все цветные шары, чтобы победить!",
+    "Удерживай над пушкой, чтобы прицелиться, и отпусти, чтобы выстрелить. Соедини три "
+    "шара одного цвета или больше — и они лопнут. Убери все цветные шары, чтобы победить!",
     "Mantén pulsado sobre el cañón para apuntar y suelta para disparar. Junta tres o más bolas "
     "del mismo color para que exploten. ¡Elimina todas las bolas de colores para ganar!",
     "Tieni premuto sopra il cannone per mirare e rilascia per sparare. Unisci tre o più palline "
