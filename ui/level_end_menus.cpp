@@ -597,8 +597,42 @@ void LevelFailedMenu::OnWatchAdsPressed() {
     AdManager::ShowRewarded(RewardType::SkipLevel);
 }
 
+namespace {
+
+// A share's subject and text in one language; the text's {0} takes the score. Russian names
+// the record without a verb, whose ending would need the player's gender, and without
+// "points", whose ending depends on the number.
+struct ShareWords {
+    int language;
+    const char* subject;
+    const char* text;
+};
+constexpr ShareWords kShareWords[] = {
+    {kLanguageEnglish, LevelFailedMenu::kShareSubject, LevelFailedMenu::kShareText},
+    {kLanguageFrench, "Essaie de battre mon record", "J'ai marqué {0} points dans Tundrix Gold"},
+    {kLanguageGerman, "Versuch, meinen Rekord zu schlagen",
+     "Ich habe {0} Punkte in Tundrix Gold erzielt"},
+    {kLanguageItalian, "Prova a battere il mio record", "Ho fatto {0} punti in Tundrix Gold"},
+    {kLanguageRussian, "Попробуй побить мой рекорд", "Мой рекорд в Tundrix Gold: {0}"},
+    {kLanguageSpanish, "Intenta superar mi récord", "He conseguido {0} puntos en Tundrix Gold"},
+};
+
+const ShareWords& ShareWordsNow() {
+    const int language = GameData::Language();
+    for (const ShareWords& w : kShareWords) {
+        if (w.language == language) return w;
+    }
+    return kShareWords[0];
+}
+
+}  // namespace
+
+std::string LevelFailedMenu::ShareSubject() {
+    return ShareWordsNow().subject;
+}
+
 std::string LevelFailedMenu::ShareBody(std::int32_t score, const std::string& storePage) {
-    std::string body = kShareText;
+    std::string body = ShareWordsNow().text;
     const std::string number = std::to_string(score);
     const std::size_t at = body.find("{0}");
     if (at != std::string::npos) body.replace(at, 3, number);
@@ -625,7 +659,7 @@ void LevelFailedMenu::OnSharePressed() {
             break;
     }
     score = std::max(score, GameData::OverallBest());
-    gm->ShareText(kShareSubject,
+    gm->ShareText(ShareSubject(),
                   ShareBody(score, gm->StorePageAddress(engine::Application::Identifier())));
 }
 

@@ -152,10 +152,12 @@ class LevelCompletedMenu : public Menu {
 
 class LevelFailedMenu : public Menu {
   public:
-    // The subject of the share sheet and the body's format: {0} the score, {1} the app's
-    // identifier in the store page's address.
+    // The subject of the share sheet and the body's format ({0} the score) in English; the
+    // other languages of the interface have their own (ShareSubject, ShareBody).
     static constexpr const char* kShareSubject = "Try to beat my record";
     static constexpr const char* kShareText = "I scored {0} points in Tundrix Gold";
+    // The subject in the language of the interface (GameData::Language).
+    static std::string ShareSubject();
 
     // The campaign's title, shown only when a campaign level is lost (scene value).
     engine::Ref<TextLocalizer> LevelFailedText;
@@ -200,6 +202,8 @@ class LevelFailedMenu : public Menu {
     void UnlockNextLevel(const Level& currLevel);
 
     // The share sheet's body for `score` and the store page `storePage`.
+    // The share text in the language of the interface, then a line break, a space and the
+    // store page.
     static std::string ShareBody(std::int32_t score, const std::string& storePage);
     // Whether the skip offer applies now: a campaign level at the frontier (its number is
     // GameData::MaxLevel) with a rewarded video ready.

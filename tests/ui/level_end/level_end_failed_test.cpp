@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace level_end_test {
@@ -297,6 +298,24 @@ TEST_F(Failed, ShareSendsTheRecordWithTheStorePage) {
     EXPECT_EQ(sheet.calls, (std::vector<std::string>{"ShareText Try to beat my record|I scored "
                                                      "900 points in Tundrix Gold\n " +
                                                      page}));
+
+    // Every other language of the interface shares in its own words, with the same record
+    // and page.
+    const std::pair<int, std::string> words[] = {
+        {kLanguageFrench, "Essaie de battre mon record|J'ai marqué 900 points dans Tundrix Gold"},
+        {kLanguageGerman,
+         "Versuch, meinen Rekord zu schlagen|Ich habe 900 Punkte in Tundrix Gold erzielt"},
+        {kLanguageItalian, "Prova a battere il mio record|Ho fatto 900 punti in Tundrix Gold"},
+        {kLanguageRussian, "Попробуй побить мой рекорд|Мой рекорд в Tundrix Gold: 900"},
+        {kLanguageSpanish, "Intenta superar mi récord|He conseguido 900 puntos en Tundrix Gold"},
+    };
+    for (const auto& [language, shared] : words) {
+        GameData::SetLanguage(language);
+        sheet.calls.clear();
+        ASSERT_EQ(Click("FailedShareButton"), engine::Canvas::ClickResult::Clicked);
+        EXPECT_EQ(sheet.calls, (std::vector<std::string>{"ShareText " + shared + "\n " + page}))
+            << language;
+    }
 }
 
 }  // namespace
