@@ -126,8 +126,8 @@ class Catalog {
     void WaitAll();
     CatalogStats Stats() const;
 
-    // A font file for labels in `role`: a packaged display font when installed, else DejaVu.
-    // Empty, with a log line, when no candidate exists.
+    // A font file for labels in `role`: the program's text face, which has both alphabets, for
+    // either role (engine::Application::TextFont). Empty, with a log line, when none exists.
     static std::string FontPath(FontRole role);
     // The ball colours by BallColor number, None = 0 ... Violet = 8.
     static const std::array<engine::Color, Tundrix_Engine::kBallColorCount>& BallPalette();

@@ -1,5 +1,6 @@
 #include "platform/house_art.h"
 
+#include "engine/base/app.h"
 #include "platform/platform_text.h"
 
 #include <algorithm>
@@ -501,25 +502,9 @@ const TexturePtr& Crown() {
 }
 
 const std::string& PlatformFont() {
-    // Dosis (fonts-dosis) has no Cyrillic; Comfortaa (fonts-comfortaa) does; DejaVu
-    // (fonts-dejavu-core) is everywhere.
-    static const std::string latin = [] {
-        for (const char* path : {"/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(path, ec)) return std::string(path);
-        }
-        return std::string();
-    }();
-    static const std::string cyrillic = [] {
-        for (const char* path : {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(path, ec)) return std::string(path);
-        }
-        return std::string();
-    }();
-    return TextLanguageIsCyrillic() ? cyrillic : latin;
+    // The program's text face has both alphabets: one file for every language.
+    static const std::string font = Application::TextFont();
+    return font;
 }
 
 }  // namespace engine::platform

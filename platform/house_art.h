@@ -73,8 +73,8 @@ const TexturePtr& CrossMark();
 // A white crown 64 × 64 (the leaderboard's first place).
 const TexturePtr& Crown();
 
-// The font file for platform texts: rounded display faces when installed (one with Cyrillic
-// for Russian), else DejaVu Sans Bold. Empty only when none of them exists.
+// The font file for platform texts in every language: the program's text face
+// (Application::TextFont), looked up once. Empty only when none of its files exists.
 const std::string& PlatformFont();
 
 // The colour of promotion `creative`'s accent (buttons, rings).

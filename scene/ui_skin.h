@@ -10,8 +10,9 @@
 //
 // Text conventions ("shadows"): white text on buttons, ribbons and the backdrop carries a
 // dark violet outline and a drop shadow below it; dark ink on light panels carries neither.
-// Localised labels get their font from UIManager (Dosis for the Latin languages, Comfortaa
-// for Russian) through TextLocalizer; plain numbers are always drawn in the Latin face.
+// Localised labels get their font from UIManager through TextLocalizer: one heavy face with
+// both alphabets (the program's text face) for the Latin languages and for Russian alike, so
+// Russian reads in the same shapes and weight; plain numbers are drawn in the Latin face.
 #pragma once
 
 #include "engine/base/math.h"

@@ -289,6 +289,16 @@ const char* Application::IdentityEnv(std::string_view name) {
     return std::getenv(variable.c_str());
 }
 
+std::string Application::TextFont() {
+    const std::vector<std::string>& fonts = Identity().fonts;
+    for (const std::string& path : fonts) {
+        if (FileExists(path)) return path;
+    }
+    Debug::LogErrorf("none of the %zu text fonts %s names is installed", fonts.size(),
+                     Identity().name.c_str());
+    return {};
+}
+
 std::string_view Application::Identifier() {
     return Identity().identifier;
 }

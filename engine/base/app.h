@@ -142,6 +142,9 @@ struct AppIdentity {
     // Environment variables the engine reads are named <prefix>_NAME (the renderer's
     // <prefix>_RENDERER); empty reads none.
     std::string environmentPrefix;
+    // The program's text face, as font files in order of preference, each with Latin and
+    // Cyrillic: the first installed one draws the program's texts (Application::TextFont).
+    std::vector<std::string> fonts;
     // A font with Latin and Cyrillic for labels whose font is missing, unreadable or lacks a
     // character of their text; empty leaves such labels blank (with a log line).
     std::string fallbackFont;
@@ -157,6 +160,9 @@ class Application {
     // <environmentPrefix>_<name> from the environment, or nullptr when unset or when the
     // identity names no prefix.
     static const char* IdentityEnv(std::string_view name);
+    // The first of the identity's fonts that is an existing file; empty, with a log line, when
+    // none is.
+    static std::string TextFont();
 
     // The user's writable data folder: the override if set, else $XDG_DATA_HOME/<folder> (when
     // absolute), else $HOME/.local/share/<folder>. Not created here.

@@ -203,6 +203,23 @@ TEST(App, IdentityNamesTheIdentifierTheLogTagAndTheVariables) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "error: another\n");
 }
 
+TEST(App, TheTextFontIsTheFirstOfTheIdentitysFontsThatIsInstalled) {
+    TempDir dir;
+    const std::string second = dir.Path() + "/Second.ttf";
+    std::ofstream(second) << "a font";
+    AppIdentity id = Snowfield();
+    id.fonts = {dir.Path() + "/Missing.ttf", dir.Path(), second, dir.Path() + "/Third.ttf"};
+    ScopedIdentity program(id);
+    EXPECT_EQ(Application::TextFont(), second) << "a missing file and a folder are passed over";
+
+    AppIdentity none = Snowfield();
+    none.fonts = {dir.Path() + "/Missing.ttf"};
+    ScopedIdentity without(none);
+    LogCapture log;
+    EXPECT_EQ(Application::TextFont(), "");
+    EXPECT_TRUE(log.Contains("Snowfield")) << log.Text();
+}
+
 TEST(App, DataPathOverrideAndQuit) {
     Application::SetDataPath("/opt/levels");
     EXPECT_EQ(Application::DataPath(), "/opt/levels");

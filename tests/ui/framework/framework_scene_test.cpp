@@ -32,7 +32,7 @@ TEST(FrameworkScene, TheGameSceneGivesTheScreensACanvasABlackAndFonts) {
     EXPECT_EQ(&ui->RootCanvas->Object(), &ui->Object());
     EXPECT_FALSE(ui->Font.empty());
     EXPECT_FALSE(ui->FontRus.empty());
-    EXPECT_NE(ui->Font, ui->FontRus);
+    EXPECT_EQ(ui->Font, ui->FontRus) << "one face with both alphabets for every language";
     ASSERT_TRUE(ui->Black);
     EXPECT_FALSE(ui->Black->Object().ActiveSelf()) << "the black is out of the way until used";
     const engine::Canvas* blackCanvas = ui->Black->Object().GetComponentInParent<engine::Canvas>();

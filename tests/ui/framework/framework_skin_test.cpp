@@ -170,6 +170,7 @@ TEST_F(SkinTest, TheSkinWiresItsWidgets) {
     Build(540, 960);
     EXPECT_EQ(ui->Font, art::Catalog::FontPath(art::FontRole::Latin));
     EXPECT_EQ(ui->FontRus, art::Catalog::FontPath(art::FontRole::Cyrillic));
+    EXPECT_EQ(ui->FontRus, ui->Font) << "Russian in the same shapes and weight as the rest";
     ASSERT_TRUE(ui->Black);
     EXPECT_FALSE(ui->Black->Object().ActiveSelf());
     EXPECT_TRUE(ui->FindSprite("Deutschland")) << "flags by the names the data gives them";
@@ -191,7 +192,8 @@ TEST_F(SkinTest, TheSkinWiresItsWidgets) {
     EXPECT_EQ(engine::Canvas::Click("Aim"), engine::Canvas::ClickResult::Clicked);
     EXPECT_FALSE(GameData::AimActive());
     EXPECT_EQ(shots->LabelText(), "Осталось выстрелов: 7");
-    EXPECT_EQ(shots->Object().GetComponent<engine::Label>()->ShownFontPath(), ui->FontRus);
+    EXPECT_EQ(shots->Object().GetComponent<engine::Label>()->ShownFontPath(), ui->FontRus)
+        << "the face has the Cyrillic letters: no fallback";
     EXPECT_EQ(score->ShownFontPath(), ui->Font) << "numbers stay in the Latin face";
     menu->Hide();
     Seconds(0.6);
