@@ -228,12 +228,12 @@ Canvas Rail() {
 Canvas LaserLine(bool dots) {
     Canvas c(64, 32);
     if (!dots) {
+        // A solid strip across its whole width with soft sides, so that strips of several
+        // widths laid on one path show as rings around each other.
         c.Fill([](Vec2) { return -1.0f; },
                [](Vec2 p, float) {
                    float v = std::abs(p.y - 16.0f) / 16.0f;
-                   float a = std::exp(-v * v * 9.0f);
-                   float core = Smoothstep(0.3f, 0.1f, v);
-                   return Color{1, 1, 1, engine::Clamp01(a * 0.6f + core)};
+                   return Color{1, 1, 1, Smoothstep(1.0f, 0.7f, v)};
                });
         return c;
     }

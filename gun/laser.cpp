@@ -1,5 +1,6 @@
 #include "gun/laser.h"
 
+#include "engine/base/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/colliders.h"
 #include "engine/render/camera.h"
@@ -13,7 +14,6 @@ namespace Tundrix_Engine {
 
 namespace {
 
-constexpr engine::Color TRANSPARENT{0, 0, 0, 0};
 constexpr engine::Color OPAQUE_WHITE{1, 1, 1, 1};
 
 engine::Vec3 ToPoint(engine::Vec2 p) {
@@ -39,7 +39,8 @@ engine::Vec2 ScreenPosOf(const engine::Transform& t) {
 
 void Laser::SetActive(bool value) {
     if (value) {
-        if (LaserRenderer) LaserRenderer->SetColors(TRANSPARENT, TRANSPARENT);
+        shownFor = 0;
+        ApplyColors(0);
         // A path left from an earlier aim must never be fired along.
         Points.clear();
     }
@@ -99,12 +100,28 @@ void Laser::ProcessLaserInput() {
     laserDir = Direction(startScreenPos, touch);
     if (laserDir.SqrMagnitude() > 0) UpdateRay(laserDir);
 
-    if (LaserRenderer) {
-        engine::Color c = LaserRenderer->StartColor();
-        c = (c + (laserColor - c) * FadeInSpeed).Clamped();
-        LaserRenderer->SetColors(c, c);
-    }
+    shownFor += engine::Time::DeltaTime();
+    ApplyColors(FadeShare());
     if (EndPoint && !Points.empty()) EndPoint->GetTransform().SetPosition(Points.back());
+}
+
+float Laser::FadeShare() const {
+    if (!(FadeInTime > 0)) return 1;
+    return engine::Clamp01(shownFor / FadeInTime);
+}
+
+void Laser::ApplyColors(float share) {
+    auto scaled = [share](engine::Color c) {
+        return engine::Color{c.r, c.g, c.b, c.a * share};
+    };
+    // Only the opacity comes in: the colours are full from the first frame.
+    if (LaserRenderer) LaserRenderer->SetColors(scaled(laserColor), scaled(laserColor));
+    if (EdgeRenderer) EdgeRenderer->SetColors(scaled(EdgeColor), scaled(EdgeColor));
+    if (CoreRenderer) {
+        engine::Color core = engine::Color::Lerp(CoreColor, laserColor, CoreTint);
+        core.a = CoreColor.a;
+        CoreRenderer->SetColors(scaled(core), scaled(core));
+    }
 }
 
 void Laser::UpdateRay(engine::Vec2 direction) {
@@ -129,9 +146,10 @@ void Laser::UpdateRay(engine::Vec2 direction) {
         Points.push_back(ToPoint(startPoint + direction * Infinity));
     }
 
-    if (LaserRenderer) {
-        LaserRenderer->SetPositionCount(static_cast<int>(Points.size()));
-        LaserRenderer->SetPositions(Points);
+    for (engine::LineRenderer* line : {LaserRenderer.Get(), EdgeRenderer.Get(), CoreRenderer.Get()}) {
+        if (!line) continue;
+        line->SetPositionCount(static_cast<int>(Points.size()));
+        line->SetPositions(Points);
     }
 }
 

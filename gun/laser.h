@@ -29,15 +29,25 @@ class Laser : public engine::Component {
     std::string ReflectedTag = "mirror";              // scene
     engine::Ref<engine::SceneObject> EndPoint;        // scene
     engine::Ref<engine::LineRenderer> LaserRenderer;  // scene
+    // Drawn with the line so that it reads on every backdrop and for every ball colour: a wide
+    // dark edge under it and a thin light core over it, the core tinted a little by the ball.
+    engine::Ref<engine::LineRenderer> EdgeRenderer;  // scene
+    engine::Ref<engine::LineRenderer> CoreRenderer;  // scene
+    engine::Color EdgeColor{0.02f, 0.02f, 0.06f, 1.0f};
+    engine::Color CoreColor{1, 1, 1, 0.95f};
+    float CoreTint = 0.3f;  // share of the ball's colour in the core
   protected:
     engine::Color laserColor{0, 0, 0, 0};
 
   public:
-    float FadeInSpeed = 0.01f;
+    // The line comes in over this much game time after the press, the same at any frame
+    // rate, so it is there while the player still aims.
+    float FadeInTime = 0.06f;
     float FadeOutSpeed = 0.01f;
 
   protected:
     bool active = false;
+    float shownFor = 0;  // game seconds since the laser was switched on
     engine::Vec2 startScreenPos;
     engine::Vec2 laserDir{0, 1};
     std::array<engine::RaycastHit, 1> hits{};
@@ -71,8 +81,11 @@ class Laser : public engine::Component {
     void UpdateRay(engine::Vec2 direction);
     void ReflectFurther(engine::Vec2 origin, const engine::RaycastHit& hit);
     void ProcessLaserInput();
+    // How far the line has come in: 0 at the press, 1 once FadeInTime has passed.
+    float FadeShare() const;
 
   protected:
+    void ApplyColors(float share);
     void Start() override;
     void OnEnable() override;
     void Update() override;

@@ -187,16 +187,24 @@ BallsGun& BuildGun(engine::Scene& scene, engine::Transform& rig, const art::Cata
     // The aim laser, at the shot position.
     SceneObject& laserObj = scene.CreateObject("Laser", &o.GetTransform());
     laserObj.GetTransform().SetLocalPosition({0, v.shotPosY, 0});
-    auto& line = laserObj.AddComponent<engine::LineRenderer>();
-    line.SetTexture(art.Texture(sprite::kLaserDots));
-    line.SetTextureMode(engine::LineTextureMode::Tile);
-    line.SetTileLength(0.6f);
-    line.SetWidth(lv.width, lv.width);
-    line.SetSortingOrder(draw_order::kLaserLine);
+    // Three strips on one path, drawn in the order they are made: edge, colour, core.
+    auto strip = [&](float width) -> engine::LineRenderer& {
+        auto& l = laserObj.AddComponent<engine::LineRenderer>();
+        l.SetTexture(art.Texture(sprite::kLaserLine));
+        l.SetWidth(width, width);
+        l.SetSortingOrder(draw_order::kLaserLine);
+        return l;
+    };
+    engine::LineRenderer& edge = strip(lv.edgeWidth);
+    engine::LineRenderer& line = strip(lv.width);
+    engine::LineRenderer& core = strip(lv.coreWidth);
     auto& laser = laserObj.AddComponent<Laser>();
     laser.MaxReflections = lv.maxReflections;
     laser.ReflectedTag = scene_values::kMirrorTag;
+    laser.FadeInTime = lv.fadeInTime;
     laser.LaserRenderer = line;
+    laser.EdgeRenderer = edge;
+    laser.CoreRenderer = core;
     SceneObject& end = scene.CreateObject("LaserEnd", &laserObj.GetTransform());
     AddSprite(end, art, sprite::kLaserEnd, {lv.endPointSize, lv.endPointSize},
               draw_order::kLaserEnd);

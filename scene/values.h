@@ -267,8 +267,13 @@ struct Coins {
 
 struct Laser {
     int maxReflections = 3;
-    float width = 0.12f;
-    float endPointSize = 0.45f;
+    // The line in three layers, widest first: a dark edge that parts it from light
+    // backdrops, the ball's colour, and a light core that reads on dark ones and for dark balls.
+    float edgeWidth = 0.34f;
+    float width = 0.22f;
+    float coreWidth = 0.08f;
+    float fadeInTime = 0.06f;  // game seconds from the press to the full line
+    float endPointSize = 0.5f;
 };
 
 struct Walls {

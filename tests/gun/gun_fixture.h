@@ -62,9 +62,10 @@ class TempHome {
     std::string path_;
 };
 
-inline engine::EngineConfig Headless(const std::string& home) {
+inline engine::EngineConfig Headless(const std::string& home, double frameTime) {
     engine::EngineConfig c = testing_support::HeadlessEngine(5);
     c.persistentDataPath = home;
+    c.fixedFrameTime = frameTime;
     return c;
 }
 
@@ -106,8 +107,9 @@ inline engine::EdgeCollider2D& Edge(engine::Scene& scene, const char* name,
 
 class GunWorld : public ::testing::Test {
   protected:
-    GunWorld()
-        : engine_(std::make_unique<engine::Engine>(Headless(home_.Path()))),
+    // `frameTime`: the fixed length of a frame (60 a second unless a test needs another rate).
+    explicit GunWorld(double frameTime = 1.0 / 60.0)
+        : engine_(std::make_unique<engine::Engine>(Headless(home_.Path(), frameTime))),
           scene(engine_->GetScene()) {
         testing_support::BeginPlayState();
 

@@ -1,5 +1,5 @@
-// The aim laser: the path it casts and bounces, its colour, when it switches itself off; and
-// the segment intersection test.
+// The aim laser: the path it casts and bounces, its colour and how it comes in, when it switches
+// itself off; and the segment intersection test.
 #include "tests/gun/gun_fixture.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +138,7 @@ TEST_F(LaserPath, ARayThatMeetsNothingRunsOnForAWhile) {
     ExpectNear(XY(aim->Points[2]), Vec2{2, 2} + Vec2{-dir.x, dir.y} * 100);
 }
 
-TEST_F(LaserPath, ColourSettingAndFadeIn) {
+TEST_F(LaserPath, ColourSetting) {
     engine::SceneObject& psObj = scene.CreateObject("ps");
     auto& ps = psObj.AddComponent<engine::ParticleSystem>();
     aim->PS = ps;
@@ -151,19 +151,88 @@ TEST_F(LaserPath, ColourSettingAndFadeIn) {
     line->SetColors({1, 1, 1, 1}, {1, 1, 1, 1});
     aim->SetActive(true);
     EXPECT_TRUE(aim->Active());
-    EXPECT_EQ(aim->LaserColor(), (engine::Color{0, 0, 0, 0}));
+    EXPECT_EQ(aim->LaserColor().a, 0) << "switched on, the line starts transparent";
+}
 
-    // Hold the finger high above the laser: each frame closes 1% of the gap.
-    Press({270, 900});
-    const int n = 30;
-    Frames(n);
-    ASSERT_TRUE(aim->Active());
-    const float share = 1 - std::pow(0.99f, static_cast<float>(n));
-    engine::Color c = aim->LaserColor();
-    EXPECT_NEAR(c.r, 0.2f * share, 1e-4f);
-    EXPECT_NEAR(c.g, 0.4f * share, 1e-4f);
-    EXPECT_NEAR(c.b, 1.0f * share, 1e-4f);
-    EXPECT_EQ(line->EndColor(), c);
+namespace {
+
+// A gun world running at a frame rate of its own, with the laser's three strips.
+class LaserClock : public GunWorld {
+  public:
+    explicit LaserClock(double frameTime) : GunWorld(frameTime) {
+        engine::SceneObject& o = scene.CreateObject("AimLaser");
+        edge = &o.AddComponent<engine::LineRenderer>();
+        body = &o.AddComponent<engine::LineRenderer>();
+        core = &o.AddComponent<engine::LineRenderer>();
+        aim = &o.AddComponent<Laser>();
+        aim->LaserRenderer = *body;
+        aim->EdgeRenderer = *edge;
+        aim->CoreRenderer = *core;
+        aim->FadeInTime = 0.06f;
+        Frame();
+    }
+    void TestBody() override {}
+
+    struct Alphas {
+        float body, edge, core;
+    };
+    // Presses high above the laser and reads the strips' opacity at each of `times` (game
+    // seconds after the press, multiples of the frame time).
+    std::vector<Alphas> Sample(engine::Color ball, const std::vector<double>& times,
+                               double frameTime) {
+        aim->SetLaserColor(ball);
+        aim->SetActive(true);
+        Press({270, 900});
+        std::vector<Alphas> out;
+        int done = 0;
+        for (double t : times) {
+            const int frames = static_cast<int>(std::lround(t / frameTime));
+            Frames(frames - done);
+            done = frames;
+            EXPECT_TRUE(aim->Active());
+            out.push_back({body->StartColor().a, edge->StartColor().a, core->StartColor().a});
+        }
+        return out;
+    }
+
+    Laser* aim = nullptr;
+    engine::LineRenderer *edge = nullptr, *body = nullptr, *core = nullptr;
+};
+
+}  // namespace
+
+TEST(LaserFade, ComesInByGameTimeTheSameAtThirtyAndSixtyFrames) {
+    // The moments both rates reach: a frame at 30 a second is two at 60.
+    const std::vector<double> times = {1.0 / 30, 2.0 / 30, 3.0 / 30, 6.0 / 30};
+    const engine::Color ball{0.21f, 0.2f, 0.27f, 1};  // a dark ball, the hardest to see
+    std::vector<LaserClock::Alphas> at30, at60;
+    {
+        LaserClock world(1.0 / 30);
+        at30 = world.Sample(ball, times, 1.0 / 30);
+        // The colour itself is the ball's from the first frame; only the opacity comes in.
+        EXPECT_NEAR(world.body->StartColor().r, ball.r, 1e-6f);
+        EXPECT_EQ(world.body->EndColor(), world.body->StartColor());
+    }
+    {
+        LaserClock world(1.0 / 60);
+        at60 = world.Sample(ball, times, 1.0 / 60);
+    }
+    ASSERT_EQ(at30.size(), times.size());
+    ASSERT_EQ(at60.size(), times.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        SCOPED_TRACE(times[i]);
+        EXPECT_NEAR(at30[i].body, at60[i].body, 1e-4f);
+        EXPECT_NEAR(at30[i].edge, at60[i].edge, 1e-4f);
+        EXPECT_NEAR(at30[i].core, at60[i].core, 1e-4f);
+    }
+    // Partly in after one frame at 30 a second, all in by 0.1 s of the press.
+    EXPECT_GT(at30[0].body, 0.2f);
+    EXPECT_LT(at30[0].body, 0.9f);
+    for (std::size_t i = 2; i < times.size(); ++i) {
+        EXPECT_NEAR(at30[i].body, 1.0f, 1e-5f);
+        EXPECT_NEAR(at60[i].edge, Laser{}.EdgeColor.a, 1e-5f);
+        EXPECT_NEAR(at60[i].core, Laser{}.CoreColor.a, 1e-5f);
+    }
 }
 
 TEST_F(LaserPath, FollowsTheFingerAndMarksTheEnd) {
