@@ -10,6 +10,8 @@
 #include "ui/menus.h"
 #include "ui/ui_manager.h"
 
+#include <vector>
+
 namespace scene {
 
 using namespace Tundrix_Engine;
@@ -53,7 +55,7 @@ void ScreenWiring::OnDestroy() {
     BallsGun::TutorialDismissed.RemoveOwner(this);
     GameManager::GameStarted.RemoveOwner(this);
     PlayGameServiceManager::LoginOffered.RemoveOwner(this);
-    StopWaitingForMainMenu();
+    StopWaitingForMenu();
 }
 
 // ---------------------------------------------------------------- the ends of a level
@@ -139,37 +141,56 @@ void ScreenWiring::PlayGameServiceManager_LoginOffered(PlayGameServiceManager& s
     // The offer comes over the main menu: at the first start the daily bonus stands in the
     // main menu's place, and two dialogs at once would hide one under the other. The login
     // menu itself makes sure the offer comes once per installation.
-    UIManager* ui = UIManager::i();
-    if (!ui) return;
-    MainMenu* main = ui->Main.Get();
-    if (main && !(main->Active() && !main->InProcess)) {
-        loginOfferedBy_ = services;
-        if (!waitingForMainMenu_) {
-            waitingForMainMenu_ = true;
-            waitedMenu_ = main;
-            main->ShowCompleted.Add([this] { MainMenu_ShowCompleted(); }, this);
-        }
-        return;
-    }
-    if (LoginMenu* login = ui->LoginMenu.Get()) login->Show();
+    loginOfferedBy_ = services;
+    if (!waitingForMenu_) OfferLoginWhenFree(nullptr);
 }
 
-void ScreenWiring::MainMenu_ShowCompleted() {
-    if (!waitingForMainMenu_) return;
-    StopWaitingForMainMenu();
+void ScreenWiring::OfferLoginWhenFree(const Menu* settled) {
+    StopWaitingForMenu();
     // A manager gone meanwhile has withdrawn its offer.
     PlayGameServiceManager* services = loginOfferedBy_.Get();
-    loginOfferedBy_.Reset();
     UIManager* ui = UIManager::Existing();
-    if (!ui || !services) return;
-    if (services->Authenticated() || PlayGameServiceManager::IsSignetIn()) return;
-    if (LoginMenu* login = ui->LoginMenu.Get()) login->Show();
+    if (!ui || !services) {
+        loginOfferedBy_.Reset();
+        return;
+    }
+    if (services->Authenticated() || PlayGameServiceManager::IsSignetIn()) {
+        loginOfferedBy_.Reset();
+        return;
+    }
+    LoginMenu* login = ui->LoginMenu.Get();
+    MainMenu* main = ui->Main.Get();
+    auto wait = [this](Menu& menu, engine::Event<>& event) {
+        waitingForMenu_ = true;
+        waitedMenu_ = menu;
+        const Menu* which = &menu;
+        event.Add([this, which] { OfferLoginWhenFree(which); }, this);
+    };
+    // A menu raises the end of its transition while it still runs.
+    if (main && !(main->Active() && (!main->InProcess || main == settled))) {
+        wait(*main, main->ShowCompleted);
+        return;
+    }
+    std::vector<Menu*> shown;
+    Object().GetScene().FindObjectsOfType(shown);
+    for (Menu* m : shown) {
+        if (m == main || m == login || m == settled || !m->Active()) continue;
+        // The play display is not a dialog; it is not up at the first start anyway.
+        if (m == ui->Gameplay.Get()) continue;
+        wait(*m, m->HideCompleted);
+        return;
+    }
+    loginOfferedBy_.Reset();
+    if (login) login->Show();
 }
 
-void ScreenWiring::StopWaitingForMainMenu() {
-    if (MainMenu* main = waitedMenu_.Get()) main->ShowCompleted.RemoveOwner(this);
+void ScreenWiring::StopWaitingForMenu() {
+    if (Menu* m = waitedMenu_.Get()) {
+        m->ShowCompleted.RemoveOwner(this);
+        m->HideCompleted.RemoveOwner(this);
+    }
     waitedMenu_.Reset();
-    waitingForMainMenu_ = false;
+    waitingForMenu_ = false;
 }
 
 }  // namespace scene

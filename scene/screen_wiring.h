@@ -10,7 +10,7 @@
 #include "engine/base/scene.h"
 
 namespace Tundrix_Engine {
-class MainMenu;
+class Menu;
 class PlayGameServiceManager;
 }  // namespace Tundrix_Engine
 
@@ -35,14 +35,17 @@ class ScreenWiring : public engine::Component {
     void BallsGun_TutorialDismissed();
     void GameManager_GameStarted();
     void PlayGameServiceManager_LoginOffered(Tundrix_Engine::PlayGameServiceManager& services);
-    void MainMenu_ShowCompleted();
-    void StopWaitingForMainMenu();
+    // Shows the login offer if its turn has come, else waits for the screen in its way.
+    // `settled`: the screen whose show or hide has just ended (it says so while it runs).
+    void OfferLoginWhenFree(const Tundrix_Engine::Menu* settled);
+    void StopWaitingForMenu();
 
-    // The login offer waits for the main menu to stand: the manager that made it, while it
-    // waits.
+    // The login offer is one dialog at a time: it waits for the main menu to stand and for
+    // every other screen over it (the closing daily bonus) to be gone. The manager that made
+    // it, while it waits, and the screen it waits for.
     engine::Ref<Tundrix_Engine::PlayGameServiceManager> loginOfferedBy_;
-    engine::Ref<Tundrix_Engine::MainMenu> waitedMenu_;
-    bool waitingForMainMenu_ = false;
+    engine::Ref<Tundrix_Engine::Menu> waitedMenu_;
+    bool waitingForMenu_ = false;
 };
 
 }  // namespace scene

@@ -37,17 +37,22 @@ TEST(LoginOfferScene, WaitsForTheDailyBonusToCloseThenComesOverTheMainMenuOnce) 
         ASSERT_TRUE(bonus->Active()) << "a first start greets with the bonus";
         EXPECT_FALSE(ui->LoginMenu->Active()) << "one dialog at a time";
 
+        // The bonus closes as a player would close it; through its closing and the main
+        // menu's coming, the offer never shows with it (not even while it shrinks away).
+        bonus->Hide();
         int frames = 0;
-        while (!(ui->Main->Active() && !ui->Main->InProcess) && frames < 900) {
+        while (!ui->LoginMenu->Active() && frames < 900) {
             engine.RunFrame();
             ++frames;
+            ASSERT_FALSE(bonus->Active() && ui->LoginMenu->Active())
+                << "frame " << frames << ": the offer came while the bonus was still up";
         }
-        ASSERT_TRUE(ui->Main->Active());
-        for (int k = 0; k < 60; ++k) engine.RunFrame();
-        EXPECT_FALSE(bonus->Active());
         EXPECT_TRUE(ui->LoginMenu->Active()) << "the offer follows, over the main menu";
+        EXPECT_TRUE(ui->Main->Active());
+        EXPECT_FALSE(bonus->Active());
 
         // Declined, it does not come back when the main menu shows again.
+        for (int k = 0; k < 60; ++k) engine.RunFrame();
         ui->LoginMenu->Hide();
         for (int k = 0; k < 60; ++k) engine.RunFrame();
         ASSERT_FALSE(ui->LoginMenu->Active());
