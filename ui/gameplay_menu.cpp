@@ -227,9 +227,12 @@ bool GameplayMenu::Show() {
             if (balls && balls->CurrLevelProfile) {
                 const int num = balls->CurrLevelProfile->Num;
                 ShowLevelNum(num);
-                if (num == 1) {
+                // Once: a player retrying the first level has read it already.
+                if (num == 1 && !InfoMenu::InfoShown()) {
                     if (UIManager* ui = UIManager::Existing()) {
-                        if (InfoMenu* info = ui->Info.Get()) info->Show();
+                        if (InfoMenu* info = ui->Info.Get(); info && info->Show()) {
+                            InfoMenu::SetInfoShown(true);
+                        }
                     }
                 }
             }

@@ -59,6 +59,14 @@ TEST_F(ButtonsTest, ShowBringsUpTheModesLabelsAndTheFirstLevelsHint) {
     // The messages pop in, hold and go away by themselves.
     Seconds(3.5);
     EXPECT_FALSE(LabelUp(play->LevelNumText));
+
+    // Once per installation: a retry does not bring it back.
+    Play(GameMode::Levels, 1);
+    EXPECT_FALSE(Up(ui->Info.Get())) << "a retry brings the hint back";
+    EXPECT_TRUE(InfoMenu::InfoShown());
+    InfoMenu::SetInfoShown(false);
+    Play(GameMode::Levels, 1);
+    EXPECT_TRUE(Up(ui->Info.Get())) << "a fresh installation shows it";
 }
 
 TEST_F(ButtonsTest, TheBonusPanelHoldsPlayWhileItIsUp) {
