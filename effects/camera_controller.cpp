@@ -69,11 +69,47 @@ void CameraController::ResetPos() {
         MoveFinished.Raise(GetTransform().Position().XY());
     }
     if (CameraShake* shaker = CameShaker.Get()) shaker->ResetPos();
+    FrameField();
     if (Tundrix_Engine::Background* back = Background.Get()) {
         back->ResetPos();
         back->UpdateScale();
     }
     if (BallsGun* gun = Balls::Gun()) gun->AlignPos();
+}
+
+void CameraController::FrameField() {
+    engine::Camera* cam = Cam.Get();
+    if (!cam) return;
+    cam->SetFrame({}, 1.0f);
+    Balls* balls = Balls::i();
+    const float w = cam->PixelWidth();
+    const float h = cam->PixelHeight();
+    if (!balls || !(w > 0) || !(h > 0) || !(InterfaceWidth > 0)) return;
+    const bool levels = Balls::Mode == GameMode::Levels;
+    const float unit = w / InterfaceWidth;
+    const float freeTop = h - HudTopInset * unit;
+    const float freeRight = w - (levels ? HudRightInsetInLevels : 0.0f) * unit;
+
+    // The field's farthest reach: the top of its first row (an Endless line stands half a
+    // row higher) and, in the campaign, the outer edge of its last column.
+    const engine::SceneObject* topWall = balls->TopWall.Get();
+    if (!topWall) return;
+    const float top = topWall->GetTransform().Position().y +
+                      (Balls::Mode == GameMode::Endless ? 1.0f : 0.5f);
+    const float right = static_cast<float>(Balls::MAX_COLS) * 0.5f;
+    const engine::Vec3 reach =
+        cam->WorldToScreenPoint({GetTransform().Position().x + right, top, 0});
+    float scale = 1.0f;
+    if (reach.y > freeTop && reach.y > 0) scale = std::min(scale, freeTop / reach.y);
+    if (levels && reach.x > freeRight && reach.x > 0) scale = std::min(scale, freeRight / reach.x);
+    // The picture keeps its bottom edge, where the gun is; sideways it stays in the middle
+    // unless that would put the field under the right inset.
+    const float centred = 0.5f * w * (1.0f - scale);
+    const float fieldRight = centred + scale * reach.x;
+    const float x = levels && fieldRight > freeRight
+                        ? std::max(0.0f, centred - (fieldRight - freeRight))
+                        : centred;
+    cam->SetFrame({x, 0}, scale);
 }
 
 bool CameraController::Moving() const {
@@ -231,8 +267,10 @@ void Background::UpdateScale() {
     CameraController* rig = CameraController::i();
     engine::Camera* cam = rig ? rig->Cam.Get() : nullptr;
     if (!vignette || !cam) return;
-    // The bottom-left corner at this depth gives half the visible area's extent.
-    const engine::Vec3 p = cam->ScreenToWorldPoint({0, 0, rig->Pos().z + kVignetteDepthOffset});
+    // The picture's bottom-left corner at this depth gives half the visible area's extent.
+    const engine::Vec2 frame = cam->FrameOffset();
+    const engine::Vec3 p =
+        cam->ScreenToWorldPoint({frame.x, frame.y, rig->Pos().z + kVignetteDepthOffset});
     engine::Transform& t = vignette->GetTransform();
     t.SetLocalScale({std::abs(p.x) * 0.5f, std::abs(p.y) * 0.5f, t.LocalScale().z});
 }

@@ -30,6 +30,12 @@ class CameraController : public Singleton<CameraController> {
     engine::Ref<engine::SpriteRenderer> Shadow;          // scene
     engine::Ref<Tundrix_Engine::Background> Background;  // scene
     engine::Ref<CameraShake> CameShaker;                 // scene
+    // The interface over the picture, in its own units on a canvas InterfaceWidth wide:
+    // the band along the top in every mode, and the strip on the right in the campaign (the
+    // star bar). ResetPos frames the picture so that no ball of the field lies under them.
+    float InterfaceWidth = 540;       // scene
+    float HudTopInset = 0;            // scene
+    float HudRightInsetInLevels = 0;  // scene
   protected:
     bool restarted = false;
     int currRowNum = 0;
@@ -46,8 +52,14 @@ class CameraController : public Singleton<CameraController> {
     // Jumps to `rowNum`: the rig's local position becomes (0, rowNum, 0).
     void SetPosFromRow(int rowNum);
     // Back to row 0, stopping a move under way; re-derives the camera distance for the current
-    // mode and screen, puts the backdrop back and realigns the gun.
+    // mode and screen and the frame of the picture (FrameField), puts the backdrop back and
+    // realigns the gun.
     void ResetPos();
+    // Draws the picture smaller, where it must be, so that the field's first row stays below
+    // the interface's band and, in the campaign, its last column left of the right strip:
+    // scaled about the bottom edge, in the middle or as far left as the strip asks. The walls
+    // and the gun fit themselves to the picture, so the play itself does not change.
+    void FrameField();
     // Moves the rig up by `distance` over one second of game time (halted while paused); the
     // row count advances by one at once. MoveFinished is raised when the move ends.
     void MoveUp(float distance);

@@ -96,10 +96,12 @@ void BallsGun::AlignPos() {
         engine::Debug::LogWarning("[BallsGun] no camera to align the gun with");
         return;
     }
-    // A depth of the camera's own (negative) z mirrors the bottom-left corner through the
-    // camera onto the field plane's top-right, so -y is the visible bottom edge of the field.
+    // A depth of the camera's own (negative) z mirrors the picture's bottom-left corner
+    // through the camera onto the field plane's top-right, so -y is the visible bottom edge
+    // of the field.
     engine::Vec3 camPos = cam->GetTransform().Position();
-    float y0 = cam->ScreenToWorldPoint({0, 0, camPos.z}).y;
+    const engine::Vec2 frame = cam->FrameOffset();
+    float y0 = cam->ScreenToWorldPoint({frame.x, frame.y, camPos.z}).y;
     engine::Transform& t = GetTransform();
     t.SetLocalPosition({0, -y0, t.LocalPosition().z});
 }

@@ -55,11 +55,13 @@ void Walls::CorrectWalls() {
         engine::Debug::LogWarning("[Walls] no camera to fit the walls to");
         return;
     }
-    // The screen's bottom-left corner at the negative of the camera's own (negative) z lands,
-    // mirrored through the camera, on the top-right corner of the visible field: a positive
-    // half-width and half-height.
+    // The picture's bottom-left corner at the negative of the camera's own (negative) z
+    // lands, mirrored through the camera, on the top-right corner of the visible field: a
+    // positive half-width and half-height. (The picture fills the screen unless the camera
+    // frames it smaller, clear of the interface.)
     const float camZ = cam->GetTransform().Position().z;
-    const engine::Vec3 corner = cam->ScreenToWorldPoint({0, 0, camZ});
+    const engine::Vec2 frame = cam->FrameOffset();
+    const engine::Vec3 corner = cam->ScreenToWorldPoint({frame.x, frame.y, camZ});
     const float x0 = corner.x;
     const float y0 = corner.y;
     if (!std::isfinite(x0) || !std::isfinite(y0)) {

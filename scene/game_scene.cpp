@@ -257,6 +257,10 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     shake.shakeAmount = cv.shakeAmount;
     rig.controller->Cam = cam;
     rig.controller->CameShaker = shake;
+    const scene_values::Hud hud;
+    rig.controller->InterfaceWidth = hud.canvasWidth;
+    rig.controller->HudTopInset = hud.bandHeight + hud.clearance;
+    rig.controller->HudRightInsetInLevels = hud.margin + hud.starBarWidth + hud.clearance;
     rig.camera = &cam;
 
     // The shadow that dims the field behind menus, just in front of the camera.

@@ -20,6 +20,7 @@
 #include "scene/values.h"
 #include "scene/ui_screens.h"
 #include "scene/ui_skin.h"
+#include "scene/values.h"
 #include "ui/bonus_panel.h"
 #include "ui/gameplay_menu.h"
 #include "ui/text_localizer.h"
@@ -42,8 +43,8 @@ using engine::Transform;
 using engine::Vec2;
 
 // ---- the band along the top (canvas units)
-constexpr float kBandHeight = 96.0f;
-constexpr float kMargin = 10.0f;
+constexpr float kBandHeight = scene_values::Hud{}.bandHeight;
+constexpr float kMargin = scene_values::Hud{}.margin;
 constexpr float kRoundButton = 76.0f;
 constexpr float kScoreLeft = kMargin + kRoundButton + 10.0f;  // right of the pause button
 constexpr float kScoreWidth = 146.0f;
@@ -222,7 +223,7 @@ NumberBlock MakeNumberBlock(const UiSkin& skin, Transform& band, const char* nam
 
 StarsProgress& BuildStarBar(const ScreenContext& ctx, Transform& parent) {
     const UiSkin& skin = ctx.skin;
-    constexpr Vec2 kSize{44.0f, 400.0f};
+    constexpr Vec2 kSize{scene_values::Hud{}.starBarWidth, 400.0f};
     constexpr Vec2 kBar{22.0f, 380.0f};
     constexpr float kStar = 40.0f;
     SceneObject& o = engine::CreateUIObject("StarsProgress", parent, kSize);

@@ -221,6 +221,17 @@ struct Field {
     float topWallY = 6.8f;
 };
 
+// What the play display lays over the picture, in interface units (a canvas 540 wide): its
+// band along the top, and the star bar's strip on the right (the display's margin from the
+// edge and the bar's width). The camera frames the field clear of both, with a little room.
+struct Hud {
+    float canvasWidth = 540.0f;
+    float bandHeight = 96.0f;
+    float margin = 10.0f;
+    float starBarWidth = 44.0f;
+    float clearance = 4.0f;
+};
+
 struct Gun {
     float shotStretch = 20.0f;  // world units a second: brisk but readable, far below physics' cap
     float shotPosY = 1.6f;      // the shot position above the row of waiting balls

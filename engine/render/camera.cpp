@@ -29,11 +29,14 @@ Vec3 Projection::WorldToScreen(Vec3 world) const {
     if (std::fabs(v.z) < 1e-6f) return {width * 0.5f, height * 0.5f, v.z};
     float ndcX = v.x / (v.z * tanHalfFov * Aspect());
     float ndcY = v.y / (v.z * tanHalfFov);
-    return {(ndcX + 1.0f) * 0.5f * width, (ndcY + 1.0f) * 0.5f * height, v.z};
+    return {frameOffset.x + (ndcX + 1.0f) * 0.5f * width * frameScale,
+            frameOffset.y + (ndcY + 1.0f) * 0.5f * height * frameScale, v.z};
 }
 
 Vec3 Projection::ScreenToWorld(Vec3 screen) const {
     float d = screen.z;
+    screen.x = (screen.x - frameOffset.x) / frameScale;
+    screen.y = (screen.y - frameOffset.y) / frameScale;
     Vec3 view{(screen.x / width * 2.0f - 1.0f) * d * tanHalfFov * Aspect(),
               (screen.y / height * 2.0f - 1.0f) * d * tanHalfFov, d};
     return position + rotation * view;
@@ -41,7 +44,7 @@ Vec3 Projection::ScreenToWorld(Vec3 screen) const {
 
 float Projection::PixelsPerUnit(float depth) const {
     if (depth <= 0) return 0;
-    return height * 0.5f / (depth * tanHalfFov);
+    return height * 0.5f * frameScale / (depth * tanHalfFov);
 }
 
 Camera::Camera() : sequence_(NextSequence()) {}
@@ -116,7 +119,19 @@ Projection Camera::GetProjection() const {
     p.height = PixelHeight();
     p.nearPlane = near_;
     p.farPlane = far_;
+    p.frameOffset = frameOffset_;
+    p.frameScale = frameScale_;
     return p;
+}
+
+void Camera::SetFrame(Vec2 offset, float scale) {
+    if (!std::isfinite(scale) || !std::isfinite(offset.x) || !std::isfinite(offset.y)) {
+        Debug::LogWarning("[Camera] a frame that is not a number; the picture fills the screen");
+        offset = {};
+        scale = 1.0f;
+    }
+    frameOffset_ = offset;
+    frameScale_ = Clamp(scale, 0.05f, 1.0f);
 }
 
 Ray Camera::ScreenPointToRay(Vec2 screen) const {

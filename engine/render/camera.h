@@ -26,6 +26,11 @@ struct Projection {
     float height = 960;
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;
+    // The picture can be drawn smaller than the screen: scaled by frameScale and moved by
+    // frameOffset pixels (a frame of 1 at (0, 0) fills the screen), so that parts of the
+    // screen covered by the interface are left to it. Every conversion includes the frame.
+    Vec2 frameOffset;
+    float frameScale = 1.0f;
 
     float Aspect() const { return height > 0 ? width / height : 1.0f; }
     // World point -> view space (x right, y up, z along the view).
@@ -67,6 +72,12 @@ class Camera : public Component {
     float PixelHeight() const;
     float Aspect() const { return PixelWidth() / PixelHeight(); }
 
+    // Where the picture stands on the screen (see Projection): the screen point the
+    // picture's bottom-left corner goes to, and its scale (kept in 0.05..1).
+    Vec2 FrameOffset() const { return frameOffset_; }
+    float FrameScale() const { return frameScale_; }
+    void SetFrame(Vec2 offset, float scale);
+
     Projection GetProjection() const;
     Vec3 WorldToScreenPoint(Vec3 world) const { return GetProjection().WorldToScreen(world); }
     Vec3 ScreenToWorldPoint(Vec3 screen) const { return GetProjection().ScreenToWorld(screen); }
@@ -83,6 +94,8 @@ class Camera : public Component {
     float far_ = 1000.0f;
     Color background_{0.0f, 0.0f, 0.0f, 1.0f};
     bool markedMain_ = false;
+    Vec2 frameOffset_;
+    float frameScale_ = 1.0f;
     bool registered_ = false;
     std::uint64_t sequence_;
 };

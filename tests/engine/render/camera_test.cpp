@@ -65,6 +65,42 @@ TEST_F(CameraTest, WorldAndScreenRoundTrip) {
     }
 }
 
+// A framed camera draws its whole picture into a smaller rectangle: the picture's corners
+// land on the frame's, sizes shrink with it, and the conversions stay each other's inverse,
+// so the mirrored corner taken at the frame's offset still gives the same half extents.
+TEST_F(CameraTest, AFrameDrawsThePictureSmallerWhereItIsPlaced) {
+    camera->GetTransform().SetPosition({0, 0, -15});
+    const Vec3 halfExtents = camera->ScreenToWorldPoint({0, 0, -15});
+    const float unframedPixels = camera->GetProjection().PixelsPerUnit(15);
+    camera->SetFrame({40, 0}, 0.8f);
+    EXPECT_EQ(camera->FrameOffset(), (Vec2{40, 0}));
+    EXPECT_FLOAT_EQ(camera->FrameScale(), 0.8f);
+
+    const Vec3 topRight = camera->WorldToScreenPoint({halfExtents.x, halfExtents.y, 0});
+    EXPECT_NEAR(topRight.x, 40 + 540 * 0.8f, 1e-2f);
+    EXPECT_NEAR(topRight.y, 960 * 0.8f, 1e-2f);
+    const Vec3 bottomLeft = camera->WorldToScreenPoint({-halfExtents.x, -halfExtents.y, 0});
+    EXPECT_NEAR(bottomLeft.x, 40, 1e-2f);
+    EXPECT_NEAR(bottomLeft.y, 0, 1e-2f);
+    EXPECT_NEAR(camera->GetProjection().PixelsPerUnit(15), unframedPixels * 0.8f, 1e-3f);
+
+    const Vec3 corner = camera->ScreenToWorldPoint({40, 0, -15});
+    EXPECT_NEAR(corner.x, halfExtents.x, 1e-4f);
+    EXPECT_NEAR(corner.y, halfExtents.y, 1e-4f);
+    for (Vec3 s : {Vec3{0, 0, 15}, Vec3{300, 500, 7}, Vec3{540, 960, 30}}) {
+        const Vec3 back = camera->WorldToScreenPoint(camera->ScreenToWorldPoint(s));
+        EXPECT_NEAR(back.x, s.x, 1e-2f);
+        EXPECT_NEAR(back.y, s.y, 1e-2f);
+    }
+
+    // A frame that is not a number fills the screen again; the scale stays in its range.
+    camera->SetFrame({NAN, 0}, 0.5f);
+    EXPECT_FLOAT_EQ(camera->FrameScale(), 1.0f);
+    EXPECT_EQ(camera->FrameOffset(), (Vec2{0, 0}));
+    camera->SetFrame({}, 7.0f);
+    EXPECT_FLOAT_EQ(camera->FrameScale(), 1.0f);
+}
+
 TEST_F(CameraTest, ProjectsTheFieldPlaneAroundTheScreenCentre) {
     // 960 / 2 / (15 · tan 30°) pixels a unit at the field plane.
     const float ppu = 480.0f / (15.0f * kTan30);

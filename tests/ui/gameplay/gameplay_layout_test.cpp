@@ -1,7 +1,7 @@
 // The play display's layout, in all six languages, at the game's size and at twice it: every
 // text fits its box, no two texts meet and no text runs under a button it does not belong
-// to; the band stays above the campaign's field, and nothing covers the gun's row. Pictures
-// of the display for a look by eye come from tools/sim/hud-pictures.sh.
+// to; no field ball lies under the band or the star bar in any mode, and nothing covers the
+// gun's row. Pictures of the display for a look by eye come from tools/sim/hud-pictures.sh.
 #include "engine/ui/label.h"
 #include "field/ball.h"
 #include "tests/ui/gameplay/gameplay_fixture.h"
@@ -74,16 +74,33 @@ class LayoutTest : public GameplayTest {
         return {c.x - r, c.y - r, 2 * r, 2 * r};
     }
 
-    // The lowest screen y the display's band and buttons reach.
-    float BandBottom() const {
-        const engine::UIRect& strip = engine::EnsureRect(*Child(play->Object(), "TopBar/Strip"));
-        float y = strip.ScreenBounds().y;
+    // No field ball on screen meets the band (its strip, whether see-through or not, and
+    // its buttons) or, in the campaign, the star bar.
+    void CheckFieldClearOfTheBars(const std::string& where) {
+        std::vector<std::pair<std::string, engine::ScreenRect>> bars;
+        bars.push_back(
+            {"the band", engine::EnsureRect(*Child(play->Object(), "TopBar/Strip")).ScreenBounds()});
         std::vector<engine::Canvas::VisibleButton> buttons;
         engine::Canvas::CollectVisibleButtons(buttons);
         for (const auto& b : buttons) {
-            if (b.path.find("GameplayMenu") != std::string::npos) y = std::min(y, b.bounds.y);
+            if (b.path.find("GameplayMenu") != std::string::npos) bars.push_back({b.path, b.bounds});
         }
-        return y;
+        StarsProgress* stars = balls->Stars.Get();
+        const bool starsUp = stars && stars->Object().ActiveInHierarchy();
+        EXPECT_EQ(starsUp, Balls::Mode == GameMode::Levels) << where;
+        if (starsUp) bars.push_back({"the star bar", engine::EnsureRect(stars->Object()).ScreenBounds()});
+        int seen = 0;
+        for (const engine::Ref<Ball>& b : balls->AllBalls()) {
+            if (!b) continue;
+            ++seen;
+            const engine::ScreenRect box = BallBox(*b);
+            for (const auto& [name, bar] : bars) {
+                EXPECT_FALSE(Meet(box, bar))
+                    << where << ": " << name << " covers the ball at (" << box.x << ", " << box.y
+                    << ")";
+            }
+        }
+        EXPECT_GT(seen, 0) << where;
     }
 
     void CheckClearOfTheGun(const std::string& where) {
@@ -138,7 +155,7 @@ TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtEverySize) {
     }
 }
 
-TEST_F(LayoutTest, TheBandStaysAboveTheCampaignsFieldAndNothingCoversTheGun) {
+TEST_F(LayoutTest, NoBallLiesUnderTheBandOrTheStarBarAndNothingCoversTheGun) {
     for (const auto& [w, h] :
          {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920}, std::pair{720, 1600}}) {
         Build(w, h, false);
@@ -147,16 +164,13 @@ TEST_F(LayoutTest, TheBandStaysAboveTheCampaignsFieldAndNothingCoversTheGun) {
             Play(mode, 2);
             const std::string where = size + " mode " + std::to_string(static_cast<int>(mode));
             CheckClearOfTheGun(where);
-            if (mode == GameMode::Endless) continue;  // its top line stands at the screen's edge
-            float top = 0;
-            for (const engine::Ref<Ball>& b : balls->AllBalls()) {
-                if (b) {
-                    const engine::ScreenRect box = BallBox(*b);
-                    top = std::max(top, box.y + box.height);
-                }
+            CheckFieldClearOfTheBars(where);
+            if (mode == GameMode::Endless) {
+                // A refill: a new line above the fixed one, and the view a row up.
+                gun->Charge(true);
+                Seconds(1.5);
+                CheckFieldClearOfTheBars(where + " after a refill");
             }
-            ASSERT_GT(top, 0.0f);
-            EXPECT_LE(top, BandBottom()) << where << ": the band covers the field's top row";
         }
     }
 }
