@@ -730,6 +730,7 @@ void AddBallSprites(std::vector<SpriteRecipe>& out) {
         [] {
             Canvas c(kBallSize, kBallSize);
             PaintGloss(c, kC, kR, 1.0f);
+            PaintRimLight(c, kC, kR);
             return c;
         },
         false));

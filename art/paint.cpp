@@ -133,9 +133,22 @@ float BallRadiusPx() {
     return kBallRadius * static_cast<float>(kBallSize);
 }
 
+void PaintBallEdge(Canvas& canvas, Vec2 center, float r) {
+    // Dark enough to stay dark under any tint: it parts a ball from a backdrop of its own hue.
+    const float w = r * kBallEdgeWidth;
+    canvas.Stroke(Circle(center, r - w * 0.5f), w, Color{0.03f, 0.03f, 0.08f, 0.75f});
+}
+
+void PaintRimLight(Canvas& canvas, Vec2 center, float r) {
+    // Just inside the dark edge, untinted: a dark ball on a dark backdrop keeps its outline.
+    const float w = r * kBallEdgeWidth;
+    canvas.Stroke(Circle(center, r - w * 1.4f), w * 0.8f, Color{1, 1, 1, 0.3f});
+}
+
 Canvas BallCanvas(const BallMaterial& m) {
     Canvas c(kBallSize, kBallSize);
     PaintBallBody(c, BallCenter(), BallRadiusPx(), m);
+    PaintBallEdge(c, BallCenter(), BallRadiusPx());
     PaintContactShadow(c, BallCenter(), BallRadiusPx());
     return c;
 }

@@ -36,7 +36,14 @@ void PaintGloss(Canvas& canvas, Vec2 center, float r, float strength);
 // A soft shadow under a disc, drawn behind what is on the canvas.
 void PaintContactShadow(Canvas& canvas, Vec2 center, float r, float opacity = 0.32f);
 
-// A standard ball sprite canvas: contact shadow and body.
+// The outline every ball has: a dark ring at the disc's edge, painted with the body, and a
+// thin light ring just inside it, painted with the untinted gloss. Together they keep a ball
+// apart from any backdrop, a green one on green as well as a black one on a dark one.
+inline constexpr float kBallEdgeWidth = 0.06f;  // of the radius
+void PaintBallEdge(Canvas& canvas, Vec2 center, float r);
+void PaintRimLight(Canvas& canvas, Vec2 center, float r);
+
+// A standard ball sprite canvas: contact shadow, body and its dark edge.
 Canvas BallCanvas(const BallMaterial& m);
 Vec2 BallCenter();
 float BallRadiusPx();

@@ -1,6 +1,6 @@
-// The aim line as the player sees it a tenth of a second after the press, for every ball colour
-// on the backdrops where it is hardest to see: drawn by the real scene, read back from the
-// screen. With TUNDRIX_UI_SHOT_DIR set, it goes through every backdrop and saves every picture
+// The aim line as the player sees it a tenth of a second after the press, for every ball colour,
+// and the balls of every colour, on the backdrops where they are hardest to see: drawn by the
+// real scene, read back from the screen. With TUNDRIX_UI_SHOT_DIR set, it goes through every backdrop and saves every picture
 // and a contact sheet of them all there.
 #include "art/palette.h"
 #include "effects/camera_controller.h"
@@ -50,7 +50,7 @@ Section Across(const engine::Image& shot, engine::Vec2 at, engine::Vec2 side) {
 
 class AimLine : public GameplayTest {};
 
-TEST_F(AimLine, ReadsATenthOfASecondAfterThePressForEveryBallOnEveryBackdrop) {
+TEST_F(AimLine, TheLineATenthOfASecondAfterThePressAndTheBallsReadOnTheBackdrops) {
     Build(540, 960, true);
     Play(GameMode::Levels, 1);
     BallsGun::LaserEnabled = true;
@@ -138,6 +138,63 @@ TEST_F(AimLine, ReadsATenthOfASecondAfterThePressForEveryBallOnEveryBackdrop) {
     }
     if (save) {
         EXPECT_TRUE(sheet.SavePNG(std::string(dir) + "/aim-line-sheet.png"));
+    }
+
+    // The balls themselves: an Endless field whose lowest row holds every colour, on each of
+    // the chosen backdrops. Each ball's edge, where nothing but the backdrop is below it,
+    // must stand apart from the backdrop there (a green ball on green, a black one on dark).
+    Play(GameMode::Endless);
+    float lowest = 1e9f;
+    for (const engine::Ref<Ball>& b : balls->AllBalls()) {
+        if (b) lowest = std::min(lowest, b->Pos().y);
+    }
+    std::vector<Ball*> row;
+    for (const engine::Ref<Ball>& b : balls->AllBalls()) {
+        if (b && b->Pos().y < lowest + 0.01f) row.push_back(b.Get());
+    }
+    ASSERT_GE(row.size(), 8u);
+    std::sort(row.begin(), row.end(), [](Ball* a, Ball* b) { return a->Pos().x < b->Pos().x; });
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i]->SetBallColor(static_cast<BallColor>(1 + i % 8));
+    }
+    Frames(2);
+    engine::Image fields(540, 330 * static_cast<int>(chosen.size()), {0, 0, 0, 255});
+    for (std::size_t n = 0; n < chosen.size(); ++n) {
+        const int k = chosen[n];
+        backdrop->SetColorIndex(k);
+        backdrop->SetColor(backdrop->BackColors[static_cast<std::size_t>(k)]);
+        Frames(2);
+        engine_->Draw();
+        const engine::Image shot = engine_->GetRenderer().Capture();
+        auto at = [&](engine::Vec2 p) {
+            return Lightness(shot.GetPixel(static_cast<int>(std::lround(p.x)),
+                                           shot.Height() - 1 - static_cast<int>(std::lround(p.y))));
+        };
+        for (Ball* b : row) {
+            const engine::Vec3 p = b->GetTransform().Position();
+            const engine::Vec2 c = gun->WorldToScreePoint(p);
+            const float r = (gun->WorldToScreePoint(p + engine::Vec3{0.5f, 0, 0}) - c).Magnitude();
+            float apart = 0;
+            for (float deg = -40; deg <= 40; deg += 10) {
+                const float a = (-90.0f + deg) * 3.14159265f / 180.0f;
+                const engine::Vec2 out{std::cos(a), std::sin(a)};
+                const float back = at(c + out * (r + 5.0f));
+                for (float d = r - 3.0f; d <= r - 0.5f; d += 0.5f) {
+                    apart = std::max(apart, std::abs(at(c + out * d) - back));
+                }
+            }
+            EXPECT_GT(apart, 0.12f) << "backdrop " << k << " ball colour "
+                                    << static_cast<int>(b->BallColor())
+                                    << ": its edge melts into the backdrop";
+        }
+        for (int y = 0; y < 330; ++y) {
+            for (int x = 0; x < 540; ++x) {
+                fields.SetPixel(x, static_cast<int>(n) * 330 + y, shot.GetPixel(x, 90 + y));
+            }
+        }
+    }
+    if (save) {
+        EXPECT_TRUE(fields.SavePNG(std::string(dir) + "/balls-on-backdrops.png"));
     }
 }
 
