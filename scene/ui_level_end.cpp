@@ -307,6 +307,9 @@ void BuildNoMoreBalls(const ScreenContext& ctx, NoMoreBallsMenu& menu, const Cli
     coins.texts->SetText(menu.BallsPrice);
     menu.PriceText = *coins.texts;
     menu.GetBallsForCoinsBtn = *coins.button;
+    // Out of reach, the pill fades into the light panel instead of darkening: its red price
+    // stays readable on it.
+    coins.button->SetDisabledTint({1, 1, 1, 0.45f});
     coins.button->SetShowGuard(engine::Button::kShowGuardSeconds);
     Bind(*coins.button, menu, &NoMoreBallsMenu::OnGetMoreBallsForCoins, click);
 

@@ -194,6 +194,18 @@ class Layout : public LevelEndWorld {
             CheckOnScreen(*moreShots, "more shots " + tag, false);
             Save("no-more-balls-" + tag + ".png");
             Hide(*moreShots);
+
+            // The same offer with too few coins: the dimmed button with its price in red.
+            const int coins = GameData::Coins();
+            GameData::SetCoins(moreShots->BallsPrice - 1);
+            PlayLevel(1);
+            EndPlay(60, 0);
+            moreShots->Show();
+            Seconds(1);
+            Check(*moreShots, "more shots, too few coins " + tag);
+            Save("no-more-balls-short-" + tag + ".png");
+            Hide(*moreShots);
+            GameData::SetCoins(coins);
         }
     }
 };
