@@ -357,11 +357,15 @@ void LeaderboardScreen::Refresh() {
         SceneObject& name = CreateUIObject("Name", t, {0, 0});
         UIRect& nr = EnsureRect(name);
         nr.SetPivot(Anchor::BottomLeft);
-        nr.Stretch(60, 0, 262, 0);
-        AddText(name, e.playerName, 24, mine ? kGold : Color::White(), TextAlign::Left);
-        SceneObject& date = Place(t, "Date", {116, 40}, Anchor::Right, {-146, 0});
-        AddText(date, EntryDate(e.date, now), 19, kMuted, TextAlign::Right);
-        SceneObject& value = Place(t, "Value", {130, 40}, Anchor::Right, {-12, 0});
+        // The name over its date, so a long name keeps its size.
+        nr.Stretch(60, 17, 150, -3);
+        AddText(name, e.playerName, 22, mine ? kGold : Color::White(), TextAlign::Left);
+        SceneObject& date = CreateUIObject("Date", t, {0, 0});
+        UIRect& dr = EnsureRect(date);
+        dr.SetPivot(Anchor::BottomLeft);
+        dr.Stretch(60, -4, 150, 22);
+        AddText(date, EntryDate(e.date, now), 17, kMuted, TextAlign::Left);
+        SceneObject& value = Place(t, "Value", {140, 40}, Anchor::Right, {-12, 0});
         AddText(value, GroupDigits(e.value), 24, Color::White(), TextAlign::Right);
         y += kRowHeight;
     };

@@ -4,6 +4,7 @@
 
 #include "engine/base/clock.h"
 #include "engine/input/input.h"
+#include "engine/ui/label.h"
 #include "platform/leaderboard_store.h"
 #include "platform/local_game_services.h"
 #include "tests/platform/platform_screens_fixture.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine::platform {
 namespace {
@@ -173,6 +176,40 @@ TEST_F(LeaderboardScreenTest, TheNameFieldTakesATypedNameForEveryEntry) {
     ASSERT_EQ(Canvas::Click(LeaderboardScreen::kNameButton), Canvas::ClickResult::Clicked);
     Frames();
     EXPECT_EQ(services_->PlayerName(), "Zoë");
+}
+
+TEST_F(LeaderboardScreenTest, TheNameFieldsTextsFitInEveryLanguage) {
+    services_->SetLocalPlayerName("Maximilian Lovelace-Ng");
+    Report(1200, "endless");
+    const std::pair<SystemLanguage, const char*> languages[] = {
+        {SystemLanguage::English, "en"}, {SystemLanguage::French, "fr"},
+        {SystemLanguage::German, "de"},  {SystemLanguage::Italian, "it"},
+        {SystemLanguage::Russian, "ru"}, {SystemLanguage::Spanish, "es"}};
+    for (const auto& [language, code] : languages) {
+        SetTextLanguage(static_cast<int>(language));
+        for (const bool editing : {false, true}) {
+            const std::string where = std::string(code) + (editing ? " typing" : "");
+            Open();
+            if (editing) services_->Screen()->BeginNameEdit();
+            Frames();
+            std::vector<Label*> labels;
+            SceneObject* field = engine_.GetScene().Find(LeaderboardScreen::kNameButton);
+            ASSERT_NE(field, nullptr) << where;
+            field->GetComponentsInChildren(labels);
+            ASSERT_EQ(labels.size(), 2u) << where;
+            for (Label* l : labels) {
+                EXPECT_EQ(l->Text().find("{0}"), std::string::npos) << where;
+                const Rect2 text = l->TextBounds();
+                const Rect2 box = l->Rect().Placement().rect;
+                EXPECT_TRUE(text.min.x >= box.min.x - 4 && text.max.x <= box.max.x + 4)
+                    << where << ": '" << l->Text() << "' overflows its box";
+                EXPECT_GE(l->ShownFontSize(), l->FontSize() * 0.6f) << where << ": " << l->Text();
+            }
+            SaveShot(std::string("leaderboards-name-") + code + (editing ? "-typing" : ""));
+            services_->CloseLeaderboardUI();
+            Frames(2);
+        }
+    }
 }
 
 TEST(LeaderboardDates, ShowTheTimeForTodayAndTheDateBefore) {
