@@ -3,7 +3,6 @@
 #include "effects/camera_controller.h"
 #include "effects/effects.h"
 #include "engine/audio/audio_source.h"
-#include "engine/base/random.h"
 #include "engine/physics/contact.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/rigidbody3d.h"
@@ -11,6 +10,7 @@
 #include "field/sprites.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Tundrix_Engine {
 
@@ -83,15 +83,24 @@ void Rocket::SetTarget(Ball* ball) {
     if (ball) SetTarget(ball->Object(), ball->RealColor());
 }
 
+void Rocket::SetRandomSeed(std::uint64_t seed) {
+    random_ = engine::RandomState(seed);
+    seeded_ = true;
+}
+
 void Rocket::Start() {
     engineActive = false;
     rb = GetComponent<engine::Rigidbody3D>();
     TrailPS = GetComponentInChildren<engine::ParticleSystem>();
     Sound = GetComponent<engine::AudioSource>();
+    if (!seeded_) {
+        engine::RandomState fork = engine::Random::GetState();
+        SetRandomSeed(fork.NextUInt() ^ 0x70c3e7u);
+    }
 
     CameraController* camera = CameraController::i();
     if (engine::Rigidbody3D* body = rb.Get()) {
-        const float r = engine::Random::Range(-1000.0f, 1000.0f);
+        const float r = random_.Range(-1000.0f, 1000.0f);
         body->AddTorque(engine::Vec3{1, 1, 1} * r);
         const engine::Vec3 cam = camera ? camera->Pos() : engine::Vec3{};
         const engine::Vec3 d = cam - GetTransform().Position();
@@ -142,6 +151,33 @@ void Rocket::FixedUpdate() {
         if (Ball* ball = targetBall.Get()) ball->Kill(0.01f);
         engineActive = false;
         GetScene().Destroy(Object());
+        return;
+    }
+    FindContacts();
+}
+
+void Rocket::FindContacts() {
+    const RocketEmitter* from = emitter_.Get();
+    if (!from) return;
+    const engine::Vec3 here = GetTransform().Position();
+    // Contacts that ended (or whose rocket is gone) are forgotten: a new touch flashes again.
+    std::erase_if(touching_, [&](const engine::Ref<Rocket>& r) {
+        const Rocket* other = r.Get();
+        if (!other || other->Object().IsDestroying()) return true;
+        const float reach = CollisionRadius + other->CollisionRadius;
+        return engine::Vec3::Distance(here, other->GetTransform().Position()) >= reach;
+    });
+    for (const engine::Ref<Rocket>& r : from->Rockets()) {
+        const Rocket* other = r.Get();
+        if (!other || other == this || other->Object().IsDestroying()) continue;
+        const engine::Vec3 there = other->GetTransform().Position();
+        const float d = engine::Vec3::Distance(here, there);
+        if (d >= CollisionRadius + other->CollisionRadius) continue;
+        if (std::find(touching_.begin(), touching_.end(), r) != touching_.end()) continue;
+        touching_.push_back(r);
+        // The contact point: on this rocket's sphere, toward the other.
+        const engine::Vec3 toward = d > 1e-5f ? (there - here) / d : engine::Vec3{0, 1, 0};
+        OnRocketCollision(here + toward * CollisionRadius);
     }
 }
 
@@ -156,19 +192,29 @@ void Rocket::OnRocketCollision(engine::Vec3 point) {
 
 Rocket* RocketEmitter::EmitRocket(engine::Vec3 pos, engine::SceneObject*) {
     if (!RocketTemplate) return nullptr;
+    if (!seeded_) {
+        engine::RandomState fork = engine::Random::GetState();
+        random_ = engine::RandomState(fork.NextUInt() ^ 0xe317u);
+        seeded_ = true;
+    }
     Rocket* rocket = RocketTemplate.Instantiate(pos, engine::Quat{}, nullptr);
     engine::SceneObject* goal = nullptr;
     if (!targets.empty()) {
         goal = targets[static_cast<std::size_t>(
-                           engine::Random::Range(0, static_cast<int>(targets.size())))]
+                           random_.Range(0, static_cast<int>(targets.size())))]
                    .Get();
     }
     engine::Color color{1, 1, 1, 1};
     if (!colors.empty()) {
         color = colors[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(colors.size())))];
+            random_.Range(0, static_cast<int>(colors.size())))];
     }
     if (goal) rocket->SetTarget(*goal, color);
+    rocket->SetRandomSeed(random_.NextUInt());
+    rocket->emitter_ = this;
+    std::erase_if(rockets_, [](const engine::Ref<Rocket>& r) { return !r; });
+    if (rockets_.capacity() == 0) rockets_.reserve(16);
+    rockets_.emplace_back(rocket);
     return rocket;
 }
 

@@ -26,6 +26,7 @@
 #include "levels/game_manager.h"
 #include "levels/level.h"
 #include "levels/walls.h"
+#include "scene/celebration.h"
 #include "scene/screen_wiring.h"
 #include "scene/templates.h"
 #include "scene/ui_screens.h"
@@ -286,6 +287,7 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     rig.walls = &BuildWalls(scene, o.GetTransform(), art);
     rig.gun = &BuildGun(scene, o.GetTransform(), art);
     BuildDecorations(scene, o.GetTransform(), rig.gun->GetTransform(), art);
+    BuildCelebration(scene, o.GetTransform(), art);
     return rig;
 }
 

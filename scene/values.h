@@ -165,6 +165,32 @@ struct Decorations {
     float pulseRipple = 0.18f;
 };
 
+// The rockets of the celebration (scene/celebration.cpp). They leave from the gun's height a
+// little in front of the field and fly to marks across the top of the view; a combo of
+// `comboForRockets` sends `comboBurst` of them, a cleared level `showBurst` at once and the
+// emitter's own bursts after that while the result shows.
+struct Rockets {
+    float launchY = -7.0f;      // in the camera rig: just above the gun
+    float depth = -1.5f;        // in front of the field plane, toward the camera
+    int marks = 5;
+    float marksY = 6.0f;        // under the top of the view
+    float marksHalfWidth = 4.5f;
+    float marksDepth = -3.0f;
+    float thrust = 14.0f;       // along the rocket's nose, every physics step
+    float rotateSpeed = 200.0f;
+    float angularDrag = 4.0f;   // the launch spin settles quickly, so a rocket finds its mark
+    float maxTurn = 9.0f;       // radians a second
+    float size = 0.9f;          // the body's height; it is half as wide
+    float collisionRadius = 0.3f;
+    float volume = 0.35f;
+    int explosionSparks = 24;
+    int comboForRockets = 5;
+    int comboBurst = 3;
+    int showBurst = 5;
+    float burstGap = 0.5f;
+    float showSeconds = 30.0f;
+};
+
 // The bombs. A blast of radius 2 bursts the ring of balls around the bomb and the one beyond it
 // (about a dozen in a packed field) and pushes a second ring loose; the detonator, the same
 // charge without a fuse shown, clears a field's worth of width at once.

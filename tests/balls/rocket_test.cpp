@@ -12,10 +12,12 @@ class RocketWorld : public BlastWorld {
   protected:
     static inline int made = 0;
     static inline int explosions = 0;
+    static inline int flashes = 0;
 
     RocketWorld() {
         made = 0;
         explosions = 0;
+        flashes = 0;
         // The camera rig stands well away from the field, so a rocket meant for a ball does
         // not end at the camera first.
         rig->GetTransform().SetPosition({0, 0, -30});
@@ -35,6 +37,11 @@ class RocketWorld : public BlastWorld {
                 "Boom", [](engine::SceneObject& b) {
                     ++explosions;
                     b.SetName("Boom");
+                });
+            r.CollisionFlash = engine::Template<engine::SceneObject>(
+                "Flash", [](engine::SceneObject& f) {
+                    ++flashes;
+                    f.SetName("Flash");
                 });
         });
     }
@@ -109,6 +116,45 @@ TEST_F(RocketWorld, EmitterFiresBurstsOfFiveHalfASecondApart) {
     EXPECT_EQ(made, 5);
     Seconds(1.5);
     EXPECT_EQ(made, 6) << "the next burst, 5 s after the last rocket";
+}
+
+// Two rockets of one emitter that touch flash where they touch, each once per contact; a rocket
+// of no emitter touches nothing; and a burst does not draw from the game's random stream.
+TEST_F(RocketWorld, RocketsOfOneEmitterFlashOncePerContact) {
+    engine::SceneObject& o = scene->CreateObject("Emitter");
+    auto& emitter = o.AddComponent<RocketEmitter>();
+    emitter.RocketTemplate = RocketTemplate(0);
+    engine::SceneObject& goal = scene->CreateObject("Goal");
+    goal.GetTransform().SetPosition({0, 40, 0});
+    emitter.targets = {engine::Ref<engine::SceneObject>(goal)};
+    const engine::RandomState before = engine::Random::GetState();
+    Rocket* a = emitter.EmitRocket({0, -8, 0}, nullptr);
+    Rocket* b = emitter.EmitRocket({0, -8, 0}, nullptr);
+    engine::Ref<Rocket> ra(a), rb(b);
+    Launch({0, -8, 0});  // the same place, no emitter
+    for (int k = 0; k < 10 && flashes == 0; ++k) Frame();
+    EXPECT_EQ(engine::Random::GetState(), before) << "the launches drew from the game's stream";
+    EXPECT_EQ(flashes, 2) << "one flash for each of the two";
+    engine::SceneObject* flash = scene->Find("Flash");
+    ASSERT_NE(flash, nullptr);
+    // On the rocket's sphere where the contact began (the rockets fly on a step's worth).
+    EXPECT_LT(engine::Vec3::Distance(flash->GetTransform().Position(), a->GetTransform().Position()),
+              a->CollisionRadius + 0.3f);
+    engine::Ref<engine::SceneObject> rFlash(*flash);
+    Frames(20);
+    EXPECT_EQ(flashes, 2) << "a contact that goes on flashes no more";
+
+    // Apart, then together again: a new contact.
+    ASSERT_TRUE(ra && rb);
+    b->GetTransform().SetPosition(a->GetTransform().Position() + engine::Vec3{5, 0, 0});
+    Frames(2);
+    EXPECT_EQ(flashes, 2);
+    b->GetTransform().SetPosition(a->GetTransform().Position());
+    Frames(2);
+    EXPECT_EQ(flashes, 4);
+    Seconds(2.1);
+    EXPECT_FALSE(rFlash) << "a flash is kept 2 s";
+    EXPECT_EQ(explosions, 0) << "the rockets fly on";
 }
 
 TEST_F(RocketWorld, RocketBallIsNotMadeByTheFieldManagerAndJoinsWithoutChains) {
