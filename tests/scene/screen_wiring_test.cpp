@@ -122,8 +122,8 @@ TEST_F(WiredGame, ALossShowsTheBoltThenTheDialogThenAsksForAFreshField) {
     EXPECT_FALSE(Balls::Playing);
 }
 
-// A scene built after another one hears every report once: the first scene's wiring went
-// with it.
+// A scene built after another one hears every report once: the first scene's wiring (and
+// its celebration) went with it.
 TEST_F(WiredGame, ARebuiltSceneIsWiredOnce) {
     const auto counts = [] {
         return std::vector<std::size_t>{Balls::LevelCleared.Count(),
@@ -137,7 +137,9 @@ TEST_F(WiredGame, ARebuiltSceneIsWiredOnce) {
                                         GameManager::GameStarted.Count(),
                                         PlayGameServiceManager::LoginOffered.Count()};
     };
-    const std::vector<std::size_t> once(10, 1);
+    // Once each: the screens' wiring hears every report, and the rockets' celebration hears
+    // four of them too (a level cleared, a combo, a level loaded, a field started over).
+    const std::vector<std::size_t> once{2, 1, 2, 2, 1, 2, 1, 1, 1, 1};
     EXPECT_EQ(counts(), once);
     game_.reset();
     engine_.reset();
