@@ -9,6 +9,7 @@
 #include "engine/render/image.h"
 #include "core/game_files.h"
 #include "levels/level.h"
+#include "tools/levels/lib/kind_sheet.h"
 #include "tools/levels/lib/level_text.h"
 
 #include <algorithm>
@@ -50,7 +51,9 @@ int Usage() {
         "  tundrix-levels write LEVEL.txt DATA_DIR N  write one level as DATA_DIR/Levels/N\n"
         "  tundrix-levels text LEVEL_FILE           print a level file in the text form\n"
         "  tundrix-levels validate FILE...          check level texts or level files\n"
-        "  tundrix-levels render FILE OUT.png       draw a level (text or level file)\n",
+        "  tundrix-levels render FILE OUT.png       draw a level (text or level file)\n"
+        "  tundrix-levels sheet OUT.txt             write a level with one ball of every kind\n"
+        "                                           the game makes, and where each stands\n",
         stderr);
     return kUsage;
 }
@@ -500,6 +503,22 @@ int Render(const std::string& path, const std::string& out) {
     return kOk;
 }
 
+int Sheet(const std::string& out) {
+    const Tundrix_Engine::KindSheet sheet = Tundrix_Engine::MakeKindSheet();
+    std::string text = LevelText::Format(sheet.level, "Every ball kind the game makes");
+    text += "# Where each kind stands:\n";
+    for (const Tundrix_Engine::SheetCell& cell : sheet.cells) {
+        text += "#   column " + std::to_string(cell.col) + ", row " + std::to_string(cell.row) +
+                ": " + std::string(Tundrix_Engine::ToString(cell.kind)) + "\n";
+    }
+    if (!engine::AtomicWriteFile(out, text)) {
+        std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+        return kProblems;
+    }
+    std::printf("%s: %zu kinds\n", out.c_str(), sheet.cells.size() + 1);  // and the anchor
+    return kOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -516,5 +535,6 @@ int main(int argc, char** argv) {
         return Validate(std::vector<std::string>(args.begin() + 1, args.end()));
     }
     if (cmd == "render" && args.size() == 3) return Render(args[1], args[2]);
+    if (cmd == "sheet" && args.size() == 2) return Sheet(args[1]);
     return Usage();
 }
