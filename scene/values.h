@@ -229,12 +229,19 @@ struct Field {
     int endlessCols = 9;  // Endless lines of 9 and 10 balls
     int endlessRows = 6;
     // The special kinds of Endless mode. The coloured kinds come most: they play as part of the
-    // field; a plain bomb or lightning ball (which go off at a touch) is a rarer gift.
+    // field; the kinds that go off at a touch, and the rusty and bubble balls that change how
+    // a cluster hangs, are rarer gifts.
     static constexpr EndlessKind endlessKinds[] = {
         {Tundrix_Engine::BallType::BombColored, 3.0f},
         {Tundrix_Engine::BallType::LightningColored, 3.0f},
+        {Tundrix_Engine::BallType::FreezeColored, 2.0f},
+        {Tundrix_Engine::BallType::BrushColored, 2.0f},
         {Tundrix_Engine::BallType::Bomb, 1.0f},
         {Tundrix_Engine::BallType::Lightning, 1.0f},
+        {Tundrix_Engine::BallType::Freeze, 1.0f},
+        {Tundrix_Engine::BallType::Brush, 1.0f},
+        {Tundrix_Engine::BallType::Rust, 1.0f},
+        {Tundrix_Engine::BallType::Bubble, 0.5f},
     };
     // The share of special balls: rare in the first field, more as the rows go by, up to a cap
     // that keeps the field mostly plain balls to match.
@@ -277,16 +284,18 @@ struct Gun {
     float keyAimMaxDegrees = 75.0f;
 };
 
-// The bonus kind a long chain of each colour puts into the gun.
+// The bonus kind a long chain of each colour puts into the gun: a bomb or a lightning ball
+// most often, the ice, paint and steel kinds in turn. The ball waiting in the gun keeps its
+// colour, so a coloured kind arrives in the colour that ball already had.
 struct GunBonus {
     Tundrix_Engine::BallType white = Tundrix_Engine::BallType::Lightning;
     Tundrix_Engine::BallType black = Tundrix_Engine::BallType::Bomb;
-    Tundrix_Engine::BallType green = Tundrix_Engine::BallType::BombColored;
-    Tundrix_Engine::BallType aqua = Tundrix_Engine::BallType::Lightning;
-    Tundrix_Engine::BallType red = Tundrix_Engine::BallType::Bomb;
+    Tundrix_Engine::BallType green = Tundrix_Engine::BallType::Brush;
+    Tundrix_Engine::BallType aqua = Tundrix_Engine::BallType::Freeze;
+    Tundrix_Engine::BallType red = Tundrix_Engine::BallType::BombColored;
     Tundrix_Engine::BallType blue = Tundrix_Engine::BallType::LightningColored;
-    Tundrix_Engine::BallType yellow = Tundrix_Engine::BallType::BombColored;
-    Tundrix_Engine::BallType violet = Tundrix_Engine::BallType::Lightning;
+    Tundrix_Engine::BallType yellow = Tundrix_Engine::BallType::Hammer;
+    Tundrix_Engine::BallType violet = Tundrix_Engine::BallType::Bomb;
 };
 
 // The score popups under the score: as many as show at once at most (made before play).

@@ -10,6 +10,7 @@
 #include "field/balls.h"
 #include "levels/level.h"
 #include "scene/templates.h"
+#include "scene/values.h"
 #include "tests/support/headless_engine.h"
 #include "tools/levels/lib/level_text.h"
 
@@ -90,6 +91,22 @@ TEST(BallKinds, EveryRowAgreesWithWhatReadsIt) {
         ASSERT_NE(look, nullptr);
         EXPECT_EQ(look->GetSprite(), art.SharedSprite(kind.sprite));
         engine.GetScene().DestroyImmediate(ball->Object());
+    }
+}
+
+// The kinds the scene values hand out (the gun's bonus for each colour, Endless mode's special
+// kinds) must each have a ball: the gun refuses a kind it cannot make and keeps a plain ball,
+// and Endless would build a hole into its field.
+TEST(BallKinds, EveryKindTheSceneHandsOutIsMade) {
+    const scene_values::GunBonus bonus;
+    std::vector<BallType> named = {bonus.white, bonus.black, bonus.green,  bonus.aqua,
+                                   bonus.red,   bonus.blue,  bonus.yellow, bonus.violet};
+    for (const scene_values::EndlessKind& k : scene_values::Field::endlessKinds) {
+        named.push_back(k.kind);
+        EXPECT_GT(k.weight, 0.0f) << ToString(k.kind) << " would never come";
+    }
+    for (BallType t : named) {
+        EXPECT_EQ(KindOf(t).made, KindTemplate::Made) << ToString(t);
     }
 }
 

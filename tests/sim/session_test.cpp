@@ -1,6 +1,6 @@
 // The scripted session a maintainer can replay with tundrix-sim: from a first start at the
 // main menu through a campaign level won (with seven more shots from a rewarded video if it
-// runs out), a second one won or failed and skipped with a rewarded video, and an Endless
+// runs out), a second level won or failed and skipped with a rewarded video, and an Endless
 // game played until the field reached the gun, whose score lands on the local leaderboard.
 // Its clicks wait for their dialogs, so the story holds when the built-in player's game
 // changes.
@@ -66,8 +66,9 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
     ASSERT_EQ(ends.size(), 3u);
     EXPECT_EQ(ends[0].type, "level_completed");
     EXPECT_EQ(ends[0].a, 1) << "the first campaign level";
-    // The second level is won or failed and skipped, as the built-in player's game goes: the
-    // script answers either way, and either way the campaign goes on at the third.
+    // The second level is won or failed and skipped, as the built-in player's game goes; the
+    // script takes either way on to the third.
+    EXPECT_TRUE(ends[1].type == "level_completed" || ends[1].type == "level_failed");
     EXPECT_EQ(ends[1].a, 2) << "in the campaign";
     EXPECT_EQ(ends[2].type, "level_failed");
     EXPECT_EQ(ends[2].a, 0) << "in Endless";

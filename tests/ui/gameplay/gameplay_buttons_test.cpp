@@ -293,6 +293,31 @@ TEST_F(ButtonsTest, TheBandsBalanceFollowsEveryChangeAndComesBackRightAfterBeing
     EXPECT_EQ(hud.Text(), "31");
 }
 
+TEST_F(ButtonsTest, EachBonusButtonGivesItsOwnKind) {
+    // Every kind on the panel has a ball of its own now: none may fall back to a stand-in.
+    const struct {
+        const char* button;
+        BallType kind;
+    } cases[] = {
+        {"BombBonusButton", BallType::Bomb},           {"LightningBonusButton", BallType::Lightning},
+        {"FreezeBonusButton", BallType::Freeze},       {"BrushBonusButton", BallType::Brush},
+        {"ChameleonBonusButton", BallType::Chameleon}, {"HammerBonusButton", BallType::Hammer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Play(GameMode::Levels, 2);
+        GameData::SetCoins(10000);  // every booster in reach: this is about what each one gives
+        play->OnGetBonusPressed();
+        Settle(Panel());
+        Seconds(1.0);
+        ASSERT_EQ(gun->BallForShotType(), BallType::Simple);
+        EXPECT_EQ(engine::Canvas::Click(c.button), engine::Canvas::ClickResult::Clicked);
+        ASSERT_NE(gun->BallForShot(), nullptr);
+        EXPECT_EQ(gun->BallForShot()->BallType(), c.kind);
+        Settle(Panel());
+    }
+}
+
 TEST_F(ButtonsTest, ABonusPickedWhileThePanelComesInClosesItOnceItIsUp) {
     Play(GameMode::Levels, 2);
     play->OnGetBonusPressed();
