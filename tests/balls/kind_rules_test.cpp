@@ -1,6 +1,6 @@
 // The rules every kind shares, one table per rule over the kinds the game makes: what each kind
-// is (colour, holder, joint), the kill guard, what freezing does, and what a blast and a crash
-// do. Rows are grouped by family; the plain ball is the yardstick.
+// is (colour, holder, joint), what a ball beside it hangs from and whether it must be cleared,
+// the kill guard, what freezing does, and what a blast and a crash do. Rows are grouped by family; the plain ball is the yardstick.
 #include "tests/balls/kinds_fixture.h"
 
 namespace kinds_test {
@@ -100,6 +100,63 @@ INSTANTIATE_TEST_SUITE_P(
                   20, "AnchorBallEffect"},
         KindFacts{BallType::AntimagnetFlat, BallColor::None, BallColor::None, false, false,
                   false, 20, "AnchorBallEffect"}));
+
+// ---------------------------------------------------------------- bases and what must be cleared
+
+struct BaseCase {
+    BallType type;
+    bool base;       // a plain ball joined to it hangs from it
+    bool toClear;    // the field lists it among the balls a level must clear
+};
+
+void PrintTo(const BaseCase& k, std::ostream* os) {
+    *os << ToString(k.type);
+}
+
+class BaseRuleTest : public KindsWorld, public ::testing::WithParamInterface<BaseCase> {};
+
+TEST_P(BaseRuleTest, WhatAPlainBallBesideItHangsFromAndWhetherItMustBeCleared) {
+    const BaseCase& k = GetParam();
+    Ball& kind = Make({0, 0}, BallColor::Red, k.type);
+    Ball& plain = Make({1, 0}, BallColor::Blue);
+    EXPECT_EQ(plain.GetBaseBall(), k.base ? &kind : nullptr);
+    const auto& listed = field->ColoredBalls();
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), engine::Ref<Ball>(kind)) != listed.end(),
+              k.toClear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IcePaintBreakers, BaseRuleTest,
+    ::testing::Values(BaseCase{BallType::Freeze, false, false},
+                      BaseCase{BallType::FreezeColored, false, true},
+                      BaseCase{BallType::Nitrogen, false, false},
+                      BaseCase{BallType::FixedFreeze, true, false},
+                      BaseCase{BallType::Frozen, false, false},
+                      BaseCase{BallType::Brush, false, false},
+                      BaseCase{BallType::BrushColored, false, true},
+                      BaseCase{BallType::Chameleon, false, true},
+                      BaseCase{BallType::Hammer, false, false},
+                      BaseCase{BallType::Crashed, false, false},
+                      // Rust and bubbles are coloured with no colour: cleared, never chained.
+                      BaseCase{BallType::Rust, false, true},
+                      BaseCase{BallType::Bubble, false, true}));
+
+INSTANTIATE_TEST_SUITE_P(
+    PlainHoldersLinksMagnets, BaseRuleTest,
+    ::testing::Values(BaseCase{BallType::Simple, false, true},
+                      BaseCase{BallType::Anchor, true, false},
+                      BaseCase{BallType::Anchored, true, true},
+                      BaseCase{BallType::Slider, true, false},
+                      BaseCase{BallType::Upper, false, false},
+                      BaseCase{BallType::Chain, false, false},
+                      BaseCase{BallType::Distance, false, false},
+                      BaseCase{BallType::FixedDistance, true, false},
+                      BaseCase{BallType::SliderDistance, true, false},
+                      BaseCase{BallType::Magnet, true, false},
+                      // A holder that takes no joint holds nothing up.
+                      BaseCase{BallType::MagnetFlat, false, false},
+                      BaseCase{BallType::Antimagnet, false, false},
+                      BaseCase{BallType::AntimagnetFlat, false, false}));
 
 // ---------------------------------------------------------------- the kill guard
 
