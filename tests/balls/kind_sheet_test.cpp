@@ -22,9 +22,13 @@ TEST_F(GameplayTest, EveryKindOfTheSheetStillStandsAfterFiveSeconds) {
     for (const engine::Ref<Ball>& b : balls->AllBalls()) {
         if (b && !b->Destroying()) ++standing[b->BallType()];
     }
+    // The detonator's ball is a bomb with a wider blast: it reports BallType::Bomb.
+    std::map<BallType, int> placed;
     for (const SheetCell& cell : sheet.cells) {
-        EXPECT_EQ(standing[cell.kind], 1) << ToString(cell.kind) << " at column " << cell.col
-                                          << ", row " << cell.row;
+        ++placed[cell.kind == BallType::Detonator ? BallType::Bomb : cell.kind];
+    }
+    for (const auto& [kind, n] : placed) {
+        EXPECT_EQ(standing[kind], n) << ToString(kind);
     }
 }
 
