@@ -412,6 +412,15 @@ Sdf LockShape() {
     return Union(shackle, Subtract(body, hole));
 }
 
+// Two beamed quavers: music.
+Sdf NoteShape() {
+    Sdf heads = Union(Circle({-0.42f, 0.5f}, 0.23f), Circle({0.4f, 0.36f}, 0.23f));
+    Sdf stems = Union(Capsule({-0.22f, 0.5f}, {-0.22f, -0.56f}, 0.08f),
+                      Capsule({0.6f, 0.36f}, {0.6f, -0.7f}, 0.08f));
+    Sdf beam = Capsule({-0.22f, -0.56f}, {0.6f, -0.7f}, 0.13f);
+    return Union(heads, Union(stems, beam));
+}
+
 Sdf CalendarShape() {
     Sdf page = Box({0, 0.1f}, {0.8f, 0.75f}, 0.14f);
     Sdf inside = Box({0, 0.28f}, {0.64f, 0.45f}, 0.05f);
@@ -584,6 +593,13 @@ Sdf Unit(Glyph g) {
             return LockShape();
         case Glyph::Calendar:
             return CalendarShape();
+        case Glyph::Note:
+            return NoteShape();
+        case Glyph::Minus:
+            return Capsule({-0.6f, 0}, {0.6f, 0}, 0.16f);
+        case Glyph::Plus:
+            return Union(Capsule({-0.6f, 0}, {0.6f, 0}, 0.16f),
+                         Capsule({0, -0.6f}, {0, 0.6f}, 0.16f));
     }
     return Circle({0, 0}, 0.5f);
 }

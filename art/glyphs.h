@@ -71,6 +71,9 @@ enum class Glyph {
     Info,
     Lock,
     Calendar,
+    Note,
+    Minus,
+    Plus,
 };
 
 // The glyph filling about a `size` × `size` box centred on `center` (pixels, y down).

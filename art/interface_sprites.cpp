@@ -107,10 +107,8 @@ Canvas SwitchLock() {
     Canvas c(128, 128);
     Sdf slash = Capsule({24, 104}, {104, 24}, 10);
     c.Fill(Offset(slash, 4.0f), Color{1, 1, 1, 1});
+    // A plain strike-through: "off". A padlock here read as "locked".
     c.Fill(slash, Color{0.9f, 0.16f, 0.2f, 1});
-    c.Fill(Offset(Circle({96, 96}, 22), 3.0f), Color{1, 1, 1, 1});
-    c.Fill(Circle({96, 96}, 22), Color{0.9f, 0.16f, 0.2f, 1});
-    c.Fill(GlyphShape(Glyph::Lock, {96, 96}, 28), Color{1, 1, 1, 1});
     return c;
 }
 

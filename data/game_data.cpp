@@ -29,6 +29,9 @@ constexpr std::string_view kDailyBonusDayKey = "daily_bonus_day";
 constexpr std::string_view kOverallBestKey = "OverallBest";
 constexpr std::string_view kMaxLevelKey = "max_level";
 constexpr std::string_view kMutedKey = "muted";
+constexpr std::string_view kMusicOnKey = "MusicOn";
+constexpr std::string_view kEffectsOnKey = "EffectsOn";
+constexpr std::string_view kVolumeKey = "Volume";
 constexpr std::string_view kAccelActiveKey = "AccelActive";
 constexpr std::string_view kAimActiveKey = "AimActive";
 constexpr std::string_view kCoinsKey = "coins";
@@ -253,6 +256,27 @@ bool GameData::Muted() {
 }
 void GameData::SetMuted(bool value) {
     WriteInt(kMutedKey, value ? 1 : 0);
+}
+
+bool GameData::MusicOn() {
+    return ReadExactlyOne(kMusicOnKey, true);
+}
+void GameData::SetMusicOn(bool value) {
+    WriteInt(kMusicOnKey, value ? 1 : 0);
+}
+
+bool GameData::EffectsOn() {
+    return ReadExactlyOne(kEffectsOnKey, true);
+}
+void GameData::SetEffectsOn(bool value) {
+    WriteInt(kEffectsOnKey, value ? 1 : 0);
+}
+
+int GameData::Volume() {
+    return ReadInRange(kVolumeKey, kMaxVolume, 0, kMaxVolume);
+}
+void GameData::SetVolume(int percent) {
+    WriteInRange(kVolumeKey, percent, 0, kMaxVolume);
 }
 
 bool GameData::AccelActive() {

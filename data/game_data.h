@@ -117,9 +117,21 @@ class GameData : public Singleton<GameData> {
     static int MaxLevel();
     static void SetMaxLevel(int value);
 
-    // Sound off ("muted", default false; only a stored 1 reads true).
+    // Sound off ("muted", default false; only a stored 1 reads true): every sound, whatever
+    // the two switches and the volume below say.
     static bool Muted();
     static void SetMuted(bool value);
+    // Music and sound effects, switched apart ("MusicOn", "EffectsOn", default true; only a
+    // stored 1 reads true).
+    static bool MusicOn();
+    static void SetMusicOn(bool value);
+    static bool EffectsOn();
+    static void SetEffectsOn(bool value);
+    // The volume of all sound in percent ("Volume", 0..100, default 100). A stored value
+    // outside is logged, pulled into the range and written back; a write outside is clamped.
+    static constexpr int kMaxVolume = 100;
+    static int Volume();
+    static void SetVolume(int percent);
 
     // Gravity follows the device's tilt ("AccelActive", default true; only a stored 1 reads
     // true). The setter raises AccelStateChanged, then stores, on every write.

@@ -32,9 +32,13 @@ void GameData_AimStateChanged(bool value) {
 }  // namespace
 
 void GameManager::ApplyVolume() {
-    if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
-        audio->SetMasterVolume(GameData::Muted() ? 0.0f : 1.0f);
-    }
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    if (!audio) return;
+    const float volume =
+        static_cast<float>(GameData::Volume()) / static_cast<float>(GameData::kMaxVolume);
+    audio->SetMasterVolume(GameData::Muted() ? 0.0f : volume);
+    audio->SetBusVolume(engine::AudioBus::Music, GameData::MusicOn() ? 1.0f : 0.0f);
+    audio->SetBusVolume(engine::AudioBus::Effects, GameData::EffectsOn() ? 1.0f : 0.0f);
 }
 
 void GameManager::Start() {
@@ -193,10 +197,15 @@ void GameManager::GoToApp(const std::string& appId) {
         engine::Debug::LogWarning("[GameManager] no application to open the store page of");
         return;
     }
-    if (OpenURL("market://details?id=" + MyEscapeURL(appId))) return;
+    const std::string deepLink = "market://details?id=" + MyEscapeURL(appId);
+    if (OpenURL(deepLink)) return;
     // No store app takes the deep link here: the same page on the store's web site.
     const std::string page = StorePageAddress(appId);
-    if (!page.empty()) OpenURL(page);
+    if (!page.empty() && OpenURL(page)) return;
+    // Nothing took either: the player hears of it rather than a button that does nothing.
+    if (engine::platform::DeviceBridge* device = Device()) {
+        device->ReportUnopenable(page.empty() ? deepLink : page);
+    }
 }
 
 void GameManager::GoToFacebook() {
@@ -204,7 +213,10 @@ void GameManager::GoToFacebook() {
         engine::Debug::LogWarning("[GameManager] no social-media page is set");
         return;
     }
-    OpenURL(SocialPageAddress);
+    if (OpenURL(SocialPageAddress)) return;
+    if (engine::platform::DeviceBridge* device = Device()) {
+        device->ReportUnopenable(SocialPageAddress);
+    }
 }
 
 void GameManager::SendEmail(const std::string& mail, const std::string& subject,

@@ -100,6 +100,12 @@ class GameManager : public Singleton<GameManager> {
     // nothing has been drawn.
     std::shared_ptr<engine::Texture> GetScreenshot();
 
+  public:
+    // The sound settings to the mixer: the master volume from GameData::Muted and Volume, the
+    // music and the effects groups on or off from MusicOn and EffectsOn. The settings' sound
+    // controls call it after each change.
+    static void ApplyVolume();
+
   protected:
     // Wires the settings and the game service into the game, then shows the main menu.
     void Start() override;
@@ -110,8 +116,6 @@ class GameManager : public Singleton<GameManager> {
     engine::Routine ShareScreenshotRoutine(std::string subject, std::string text);
 
   private:
-    // Master volume from GameData::Muted.
-    static void ApplyVolume();
     // Hands `url` to the platform; false when no platform took it.
     static bool OpenURL(const std::string& url);
     // The game-service manager subscribed to in Start, so the handlers can be removed

@@ -97,6 +97,12 @@ bool DesktopDevice::OpenURL(std::string_view url) {
     return Application::OpenURL(url);
 }
 
+void DesktopDevice::ReportUnopenable(std::string_view url) {
+    Debug::Logf("device: \"%.*s\" cannot be opened here; the player is told",
+                static_cast<int>(url.size()), url.data());
+    ShowNotice(std::string(Text(TextId::CannotOpenPage)));
+}
+
 // ---- vibration
 
 void DesktopDevice::RefreshControllers() {

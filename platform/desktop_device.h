@@ -45,6 +45,7 @@ class DesktopDevice final : public DeviceBridge {
     void ShareImage(const std::string& imagePath, const std::string& subject,
                     const std::string& text) override;
     bool OpenURL(std::string_view url) override;
+    void ReportUnopenable(std::string_view url) override;
     void Vibrate(std::int64_t milliseconds) override;
     bool CanVibrate() const override { return !controllers_.empty(); }
     bool SaveScreenshotPNG(const std::string& path) override;

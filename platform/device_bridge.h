@@ -26,6 +26,9 @@ class DeviceBridge {
                             const std::string& text) = 0;
     // Opens an address with the system's default handler; true when it was handed over.
     virtual bool OpenURL(std::string_view url) = 0;
+    // The game gave up opening `url` (every OpenURL it tried failed): tells the player in a
+    // short notice that the page cannot be opened here, instead of the button doing nothing.
+    virtual void ReportUnopenable(std::string_view url) = 0;
     // Vibrates for `milliseconds`, replacing a running vibration; nothing when the device
     // cannot vibrate or the duration is not positive.
     virtual void Vibrate(std::int64_t milliseconds) = 0;

@@ -59,6 +59,13 @@ constexpr std::array<Row, static_cast<std::size_t>(TextId::kCount)> kTexts = {{
     {"Type your name, Enter to keep it", "Tape ton nom, Entrée pour le garder",
      "Tippe deinen Namen, Enter zum Speichern", "Scrivi il tuo nome, Invio per salvarlo",
      "Введи своё имя, Enter — сохранить", "Escribe tu nombre, Intro para guardarlo"},
+    // CannotOpenPage
+    {"This page can't be opened on this computer",
+     "Cette page ne peut pas s'ouvrir sur cet ordinateur",
+     "Diese Seite lässt sich auf diesem Computer nicht öffnen",
+     "Questa pagina non si può aprire su questo computer",
+     "Эту страницу нельзя открыть на этом компьютере",
+     "Esta página no se puede abrir en este ordenador"},
 }};
 
 constexpr int kCreativeCount = 4;

@@ -26,6 +26,7 @@ enum class TextId : int {
     ChangeName,
     YourName,  // "{0}" is the name being typed
     NameHint,
+    CannotOpenPage,
     kCount,
 };
 

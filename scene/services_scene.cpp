@@ -175,6 +175,7 @@ Services BuildServices(engine::Scene& scene, const ServicesOptions& options) {
     engine::SceneObject& musicObj = scene.CreateObject("Music", &o.GetTransform());
     auto& music = musicObj.AddComponent<engine::AudioSource>();
     music.SetLoop(true);
+    music.SetBus(engine::AudioBus::Music);
     music.SetVolume(cfg::kMusicVolume);
 
     SoundManager& sound = o.AddComponent<SoundManager>();

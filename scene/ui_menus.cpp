@@ -64,6 +64,14 @@ const LocalTexts kMainMenu{"Main menu",    "Menu principal", "Hauptmenü",
 const LocalTexts kSettingsTitle{"Settings",  "Paramètres", "Einstellungen",
                                 "Настройки", "Ajustes",    "Impostazioni"};
 const LocalTexts kSound{"Sound", "Son", "Ton", "Звук", "Sonido", "Audio"};
+const LocalTexts kMusic{"Music", "Musique", "Musik", "Музыка", "Música", "Musica"};
+const LocalTexts kEffects{"Sound effects",    "Effets sonores",    "Soundeffekte",
+                          "Звуковые эффекты", "Efectos de sonido", "Effetti sonori"};
+const LocalTexts kVolume{"Volume", "Volume", "Lautstärke", "Громкость", "Volumen", "Volume"};
+// What a switch says beside it: plainer than a mark over its icon.
+const LocalTexts kOn{"On", "Oui", "An", "Вкл.", "Sí", "Sì"};
+const LocalTexts kOff{"Off", "Non", "Aus", "Выкл.", "No", "No"};
+
 const LocalTexts kVibration{"Vibration", "Vibrations", "Vibration",
                             "Вибрация",  "Vibración",  "Vibrazione"};
 const LocalTexts kAimLine{"Aim line",      "Ligne de visée", "Ziellinie",
@@ -108,6 +116,108 @@ const LocalTexts kHintText{
     "del mismo color para que exploten. ¡Elimina todas las bolas de colores para ganar!",
     "Tieni premuto sopra il cannone per mirare e rilascia per sparare. Unisci tre o più palline "
     "dello stesso colore per farle scoppiare. Elimina tutte le palline colorate per vincere!"};
+// The captions under the main menu's round buttons: short, for a line about 96 units wide.
+const LocalTexts kCaptionSettings{"Settings",  "Réglages", "Optionen",
+                                  "Настройки", "Ajustes",  "Opzioni"};
+const LocalTexts kCaptionLeaderboard{"Leaderboards", "Classements",   "Bestenlisten",
+                                     "Рекорды",      "Clasificación", "Classifiche"};
+const LocalTexts kCaptionShare{"Share", "Partager", "Teilen", "Поделиться", "Compartir", "Condividi"};
+const LocalTexts kCaptionRate{"Rate", "Noter", "Bewerten", "Оценить", "Valorar", "Valuta"};
+const LocalTexts kCaptionSignIn{"Sign in", "Connexion", "Anmelden", "Войти", "Entrar", "Accedi"};
+const LocalTexts kCaptionSignOut{"Sign out", "Déconnexion", "Abmelden", "Выйти", "Salir", "Esci"};
+const LocalTexts kCaptionSocial{"Community",  "Communauté", "Community",
+                                "Сообщество", "Comunidad",  "Community"};
+const LocalTexts kCaptionMoreGames{"More games",  "Autres jeux", "Mehr Spiele",
+                                   "Другие игры", "Más juegos",  "Altri giochi"};
+const LocalTexts kCaptionGold{"Gold edition", "Édition Gold", "Gold-Edition",
+                              "Версия Gold",  "Edición Gold", "Edizione Gold"};
+const LocalTexts kCaptionHelp{"How to play", "Comment jouer", "Anleitung",
+                              "Как играть",  "Cómo jugar",    "Come si gioca"};
+
+// The "How to play" page: one paragraph per thing to know, its subject first.
+const LocalTexts kHelpTopics[] = {
+    {"Aim: hold above the gun; the line shows where the ball will go. Let go to shoot.",
+     "Viser\u00a0: maintiens au-dessus du canon, la ligne montre où ira la boule. Relâche pour "
+     "tirer.",
+     "Zielen: Halte über der Kanone gedrückt, die Linie zeigt, wohin die Kugel fliegt. Lass "
+     "los, um zu schießen.",
+     "Прицел: удерживай над пушкой — линия покажет, куда полетит шар. Отпусти, чтобы "
+     "выстрелить.",
+     "Apuntar: mantén pulsado sobre el cañón; la línea muestra adónde irá la bola. Suelta para "
+     "disparar.",
+     "Mirare: tieni premuto sopra il cannone, la linea mostra dove andrà la pallina. Rilascia "
+     "per sparare."},
+    {"Bank shots: the ball bounces off the side walls, so it reaches balls hidden behind "
+     "others.",
+     "Rebonds\u00a0: la boule rebondit sur les murs, pour atteindre celles cachées derrière "
+     "les autres.",
+     "Bandenschüsse: Die Kugel prallt von den Seitenwänden ab und erreicht so verdeckte Kugeln.",
+     "Рикошет: шар отскакивает от боковых стен — так можно достать шары за другими.",
+     "Rebotes: la bola rebota en las paredes laterales y llega a las que están escondidas.",
+     "Sponde: la pallina rimbalza sulle pareti e raggiunge quelle nascoste dietro le altre."},
+    {"Chains: three or more touching balls of one colour burst. Burst more with the next shot "
+     "to keep the combo going and score more.",
+     "Chaînes\u00a0: trois boules d'une couleur ou plus qui se touchent éclatent. Enchaîne au "
+     "tir suivant pour garder le combo et marquer plus.",
+     "Ketten: Drei oder mehr sich berührende Kugeln einer Farbe platzen. Triff beim nächsten "
+     "Schuss wieder, dann läuft die Combo weiter.",
+     "Цепочки: три и больше соприкасающихся шара одного цвета лопаются. Попади и следующим "
+     "выстрелом — комбо продолжится, очков больше.",
+     "Cadenas: tres o más bolas del mismo color que se tocan explotan. Acierta también en el "
+     "siguiente tiro para seguir el combo.",
+     "Catene: tre o più palline dello stesso colore che si toccano scoppiano. Fai centro anche "
+     "al tiro dopo per continuare la combo."},
+    {"Loose balls: balls that no longer hang from anything fall and are caught at the gun. A "
+     "ball still hanging that reaches the gun ends the game.",
+     "Boules libres\u00a0: celles qui ne tiennent plus à rien tombent et sont attrapées au "
+     "canon. Une boule encore accrochée qui atteint le canon finit la partie.",
+     "Lose Kugeln: Kugeln, die an nichts mehr hängen, fallen und werden an der Kanone "
+     "gefangen. Erreicht eine hängende Kugel die Kanone, ist das Spiel aus.",
+     "Свободные шары: те, что ни на чём не держатся, падают и ловятся у пушки. Если висящий "
+     "шар дошёл до пушки, игра окончена.",
+     "Bolas sueltas: las que ya no cuelgan de nada caen y se recogen en el cañón. Si una bola "
+     "colgada llega al cañón, se acaba la partida.",
+     "Palline libere: quelle non più appese cadono e vengono raccolte al cannone. Se una "
+     "pallina appesa arriva al cannone, la partita finisce."},
+    {"Coins: every ball caught at the gun is a coin, and the daily bonus gives more. Spend "
+     "them on boosters and extra shots.",
+     "Pièces\u00a0: chaque boule attrapée au canon est une pièce, et le bonus du jour en "
+     "donne d'autres. Dépense-les en bonus et en tirs en plus.",
+     "Münzen: Jede an der Kanone gefangene Kugel ist eine Münze, der Tagesbonus bringt mehr. "
+     "Gib sie für Booster und Extraschüsse aus.",
+     "Монеты: каждый пойманный у пушки шар — монета, ещё их даёт ежедневный бонус. Трать их "
+     "на бонусы и дополнительные выстрелы.",
+     "Monedas: cada bola recogida en el cañón es una moneda, y el bono diario da más. Gástalas "
+     "en potenciadores y tiros extra.",
+     "Monete: ogni pallina raccolta al cannone è una moneta, e il bonus del giorno ne dà altre. "
+     "Spendile in potenziamenti e tiri extra."},
+    {"Boosters: the gift button turns your next ball into a special one: a bomb, lightning, "
+     "a freeze and more.",
+     "Bonus\u00a0: le bouton cadeau change ta prochaine boule en boule spéciale\u00a0: "
+     "bombe, éclair, gel et d'autres.",
+     "Booster: Der Geschenk-Knopf macht deine nächste Kugel zu einer besonderen: Bombe, Blitz, "
+     "Frost und mehr.",
+     "Бонусы: кнопка с подарком превращает следующий шар в особый — бомбу, молнию, заморозку "
+     "и другие.",
+     "Potenciadores: el botón del regalo convierte tu próxima bola en una especial: bomba, "
+     "rayo, hielo y más.",
+     "Potenziamenti: il pulsante del regalo trasforma la prossima pallina in una speciale: "
+     "bomba, fulmine, gelo e altro."},
+    {"Keys: Left and Right turn the aim, Space or Up shoots, Down or Tab swaps the ball, P or "
+     "Esc pauses, F11 is full screen. A game controller works too.",
+     "Touches\u00a0: Gauche et Droite tournent la visée, Espace ou Haut tire, Bas ou Tab "
+     "change de boule, P ou Échap met en pause, F11 passe en plein écran. Une manette marche "
+     "aussi.",
+     "Tasten: Links und Rechts drehen das Ziel, Leertaste oder Hoch schießt, Runter oder Tab "
+     "wechselt die Kugel, P oder Esc pausiert, F11 ist Vollbild. Ein Gamepad geht auch.",
+     "Клавиши: влево и вправо — прицел, пробел или вверх — выстрел, вниз или Tab — смена "
+     "шара, P или Esc — пауза, F11 — полный экран. Геймпад тоже подойдёт.",
+     "Teclas: Izquierda y Derecha giran la mira, Espacio o Arriba dispara, Abajo o Tab cambia "
+     "la bola, P o Esc pausa, F11 pantalla completa. También vale un mando.",
+     "Tasti: Sinistra e Destra girano la mira, Spazio o Su spara, Giù o Tab cambia pallina, P "
+     "o Esc mette in pausa, F11 schermo intero. Va bene anche un controller."},
+};
+
 // Each language named in itself: the chooser reads the same in every language.
 struct LanguageChoice {
     int code;
@@ -187,32 +297,6 @@ constexpr float kDialogLift = 20.0f;
 // 0.156 of the screen's width high, 84 canvas units, and a little air below it.
 constexpr float kBannerBand = 96.0f;
 
-// Shows the sound setting on the switch of its object again when another switch of the same
-// setting was pressed (the main menu's, under the settings dialog that changes it).
-class SwitchFollower : public engine::Component {
-  public:
-    void Follow(engine::Button& other) {
-        other.OnClick.Add([this] { pending_ = true; }, this);
-        other_ = other;
-    }
-
-  protected:
-    // After the frame's presses: by then the other switch has flipped the setting, whichever
-    // of the press's handlers ran first.
-    void LateUpdate() override {
-        if (!pending_) return;
-        pending_ = false;
-        if (SoundButton* s = Object().GetComponent<SoundButton>()) s->Animate(!GameData::Muted());
-    }
-    void OnDestroy() override {
-        if (engine::Button* b = other_.Get()) b->OnClick.RemoveOwner(this);
-    }
-
-  private:
-    engine::Ref<engine::Button> other_;
-    bool pending_ = false;
-};
-
 // A dialog like the skin's, with a shade of the given depth, centred in the screen below a
 // band of `topBand` units kept free at the top.
 DialogParts Dialog(const ScreenContext& ctx, Menu& menu, Vec2 size, const LocalTexts& title,
@@ -246,6 +330,16 @@ engine::UISprite& Ball(const UiSkin& skin, Transform& parent, std::string name, 
     return ball;
 }
 
+// What a round button of the main menu is for, in small letters under it: an icon alone
+// left the player guessing.
+void Caption(const UiSkin& skin, Transform& parent, const std::string& button,
+             const LocalTexts& texts, Vec2 buttonPos, float diameter, float width = 96) {
+    LocalLabelParts l = skin.MakeLabel(parent, button + "Caption", texts, {width, 26},
+                                       {buttonPos.x, buttonPos.y - diameter * 0.5f - 14},
+                                       TextStyle::Light, 18);
+    l.label->SetAlignment(engine::TextAlign::Center);
+}
+
 // ---------------------------------------------------------------- main menu
 
 QuitMenu& BuildQuit(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
@@ -268,6 +362,31 @@ QuitMenu& BuildQuit(const ScreenContext& ctx, MainMenu& main, const Sounds& soun
     return quit;
 }
 
+// The "How to play" page: a tall panel of paragraphs, and the close button.
+HelpMenu& BuildHelp(const ScreenContext& ctx, MainMenu& main, const Sounds& sounds) {
+    const UiSkin& skin = ctx.skin;
+    SceneObject& o = ctx.scene.CreateObject("HelpMenu", &main.GetTransform());
+    UiSkin::FillScreen(o);
+    HelpMenu& help = o.AddComponent<HelpMenu>();
+    o.SetActive(false);
+    help.ShowDuration = help.HideDuration = 0.3f;
+    const Vec2 size{500, 830};
+    DialogParts d = Dialog(ctx, help, size, kHintTitle);
+    Transform& p = d.panel->GetTransform();
+    constexpr float kTop = 312, kStep = 91;
+    for (std::size_t i = 0; i < std::size(kHelpTopics); ++i) {
+        LocalLabelParts l = skin.MakeLabel(
+            p, "HelpTopic" + std::to_string(i), kHelpTopics[i], {450, 88},
+            {0, kTop - kStep * static_cast<float>(i)}, TextStyle::Dark, 20, true);
+        l.label->SetAlignment(engine::TextAlign::Left);
+    }
+    PillButtonParts close = skin.MakePillButton(p, "HelpCloseButton", ButtonColor::Blue, kClose,
+                                                {0, -size.y * 0.5f + 54}, {240, 76});
+    OnClick(*close.button, sounds, [&help] { help.OnClosePressed(); });
+    WhooshOnShow(help, sounds);
+    return help;
+}
+
 // Returns the menu's sound switch.
 // The menu's own backdrop: the field's walls and gun stay out of the picture.
 void MainBackdrop(const UiSkin& skin, Transform& root) {
@@ -281,14 +400,18 @@ void MainBackdrop(const UiSkin& skin, Transform& root) {
 // is.
 SoundButton& MainCorners(const UiSkin& skin, Transform& root, MainMenu& main,
                          const Sounds& sounds) {
-    IconButtonParts quitButton =
-        skin.MakeIconButton(Group(root, "TopLeft", Anchor::TopLeft, kMenuDesignHeight),
-                            "QuitButton", sprite::kIconQuit, ButtonColor::Red, {58, -58}, 76);
-    OnClick(*quitButton.button, sounds, [&main] { main.OnQuitPressed(); });
-    SoundButton& sound = skin.MakeSwitch<SoundButton>(
-        Group(root, "TopRight", Anchor::TopRight, kMenuDesignHeight), "MainSoundSwitch",
-        sprite::kIconSoundOn, ButtonColor::Orange, {-58, -58}, 76);
+    Transform& topLeft = Group(root, "TopLeft", Anchor::TopLeft, kMenuDesignHeight);
+    IconButtonParts quitButton = skin.MakeIconButton(topLeft, "QuitButton", sprite::kIconQuit,
+                                                     ButtonColor::Red, {58, -58}, 76);
+    // Asks first, as the back key does: a slip of the mouse must not end the game.
+    OnClick(*quitButton.button, sounds, [&main] { main.OnPowerPressed(); });
+    Caption(skin, topLeft, "QuitButton", kQuitTitle, {58, -58}, 76);
+    Transform& topRight = Group(root, "TopRight", Anchor::TopRight, kMenuDesignHeight);
+    SoundButton& sound = skin.MakeSwitch<SoundButton>(topRight, "MainSoundSwitch",
+                                                      sprite::kIconSoundOn, ButtonColor::Orange,
+                                                      {-58, -58}, 76);
     SwitchSound(sound, sounds);
+    Caption(skin, topRight, "MainSoundSwitch", kSound, {-58, -58}, 76);
     return sound;
 }
 
@@ -333,7 +456,9 @@ struct RoundButton {
     std::string_view icon;
     ButtonColor color;
     void (MainMenu::*press)();
+    const LocalTexts* caption;
 };
+
 
 // The round buttons: settings, leaderboards, sharing, the store page and signing in (signing
 // out in the same place once signed in).
@@ -341,23 +466,33 @@ void MainRoundButtons(const UiSkin& skin, Transform& bottom, MainMenu& main,
                       const Sounds& sounds) {
     const RoundButton row[] = {
         {"SettingsButton", sprite::kIconSettings, ButtonColor::Orange,
-         &MainMenu::OnSettingsPressed},
+         &MainMenu::OnSettingsPressed, &kCaptionSettings},
         {"LeaderboardButton", sprite::kIconLeaderboard, ButtonColor::Blue,
-         &MainMenu::OnLeaderboardPressed},
-        {"ShareGameButton", sprite::kIconShare, ButtonColor::Green, &MainMenu::OnSharePressed},
-        {"LikeButton", sprite::kIconLike, ButtonColor::Red, &MainMenu::OnLikePressed},
-        {"SignInButton", sprite::kIconSignIn, ButtonColor::Purple, &MainMenu::OnSignInPressed},
+         &MainMenu::OnLeaderboardPressed, &kCaptionLeaderboard},
+        {"ShareGameButton", sprite::kIconShare, ButtonColor::Green, &MainMenu::OnSharePressed,
+         &kCaptionShare},
+        {"LikeButton", sprite::kIconLike, ButtonColor::Red, &MainMenu::OnLikePressed,
+         &kCaptionRate},
+        {"SignInButton", sprite::kIconSignIn, ButtonColor::Purple, &MainMenu::OnSignInPressed,
+         &kCaptionSignIn},
     };
     for (std::size_t i = 0; i < std::size(row); ++i) {
         const RoundButton& r = row[i];
-        IconButtonParts b = skin.MakeIconButton(
-            bottom, r.name, r.icon, r.color, {-200.0f + 100.0f * static_cast<float>(i), 200}, 88);
+        const Vec2 at{-200.0f + 100.0f * static_cast<float>(i), 212};
+        IconButtonParts b = skin.MakeIconButton(bottom, r.name, r.icon, r.color, at, 84);
         OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
-        if (r.press == &MainMenu::OnSignInPressed) main.SignInBtn = b.face->Object();
+        if (r.press == &MainMenu::OnSignInPressed) {
+            main.SignInBtn = b.face->Object();
+            // The caption goes with the button: signed in, the other one stands there.
+            Caption(skin, b.face->GetTransform(), r.name, *r.caption, {0, 0}, 84);
+        } else {
+            Caption(skin, bottom, r.name, *r.caption, at, 84);
+        }
     }
     IconButtonParts signOut = skin.MakeIconButton(bottom, "SignOutButton", sprite::kIconSignOut,
-                                                  ButtonColor::Purple, {200, 200}, 88);
+                                                  ButtonColor::Purple, {200, 212}, 84);
     OnClick(*signOut.button, sounds, [&main] { main.OnSignOutPressed(); });
+    Caption(skin, signOut.face->GetTransform(), "SignOutButton", kCaptionSignOut, {0, 0}, 84);
     main.SignOutBtn = signOut.face->Object();
     signOut.face->Object().SetActive(false);
 }
@@ -365,17 +500,24 @@ void MainRoundButtons(const UiSkin& skin, Transform& bottom, MainMenu& main,
 // The smaller links: the social page, the maker's games, the other edition.
 void MainLinks(const UiSkin& skin, Transform& bottom, MainMenu& main, const Sounds& sounds) {
     const RoundButton row[] = {
-        {"SocialButton", sprite::kIconSocial, ButtonColor::Blue, &MainMenu::OnFacebookPressed},
+        {"HelpButton", sprite::kIconInfo, ButtonColor::Purple, &MainMenu::OnHelpPressed,
+         &kCaptionHelp},
+        {"SocialButton", sprite::kIconSocial, ButtonColor::Blue, &MainMenu::OnFacebookPressed,
+         &kCaptionSocial},
         {"MoreGamesButton", sprite::kIconMoreGames, ButtonColor::Green,
-         &MainMenu::OnMoreGamesPressed},
-        {"GoldButton", sprite::kIconGold, ButtonColor::Orange, &MainMenu::OnTundrixGoldPressed},
+         &MainMenu::OnMoreGamesPressed, &kCaptionMoreGames},
+        {"GoldButton", sprite::kIconGold, ButtonColor::Orange, &MainMenu::OnTundrixGoldPressed,
+         &kCaptionGold},
     };
     auto& banners = bottom.Object().AddComponent<GameBanners>();
     for (std::size_t i = 0; i < std::size(row); ++i) {
         const RoundButton& r = row[i];
-        IconButtonParts b = skin.MakeIconButton(bottom, r.name, r.icon, r.color,
-                                                {-90.0f + 90.0f * static_cast<float>(i), 96}, 72);
+        const Vec2 at{-150.0f + 100.0f * static_cast<float>(i), 104};
+        IconButtonParts b = skin.MakeIconButton(bottom, r.name, r.icon, r.color, at, 68);
         OnClick(*b.button, sounds, [&main, press = r.press] { (main.*press)(); });
+        // The gold button may be hidden with its banner; its caption goes with it.
+        Caption(skin, r.press == &MainMenu::OnTundrixGoldPressed ? b.face->GetTransform() : bottom,
+                r.name, *r.caption, r.press == &MainMenu::OnTundrixGoldPressed ? Vec2{} : at, 68);
         if (r.press == &MainMenu::OnTundrixGoldPressed) {
             main.Tundrix_Gold_Banner = b.face->Object();
             banners.Banners.push_back(engine::Ref<SceneObject>(b.face->Object()));
@@ -411,6 +553,7 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
     root.Object().AddComponent<GameVersion>().VersionText = version;
 
     main.QuitDialog = BuildQuit(ctx, main, sounds);
+    main.HelpDialog = BuildHelp(ctx, main, sounds);
     return sound;
 }
 
@@ -459,49 +602,84 @@ void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds
 
 // ---------------------------------------------------------------- settings
 
-// The settings dialog's rows: each setting's button on the left, what it is on the right.
+// The settings dialog's rows: each setting's button on the left, what it is in the middle,
+// and for a switch its state, "On" or "Off", on the right.
 struct SettingsRows {
-    static constexpr float kRowTop = 270, kRowStep = 78, kButtonX = -165, kDiameter = 68;
+    static constexpr float kRowTop = 292, kRowStep = 66, kButtonX = -165, kDiameter = 58;
+    static constexpr float kStateX = 165;
 
     const UiSkin& skin;
     Transform& panel;
 
     static float Y(int row) { return kRowTop - kRowStep * static_cast<float>(row); }
     static Vec2 At(int row) { return Vec2{kButtonX, Y(row)}; }
-    LocalLabelParts Caption(int row, const char* name, const LocalTexts& texts) const {
-        LocalLabelParts l =
-            skin.MakeLabel(panel, name, texts, {300, 56}, {40, Y(row)}, TextStyle::Dark, 32);
+    // `width` leaves room for what stands at the row's right end.
+    LocalLabelParts Caption(int row, const char* name, const LocalTexts& texts,
+                            float width = 300) const {
+        LocalLabelParts l = skin.MakeLabel(panel, name, texts, {width, 52},
+                                           {-110 + width * 0.5f, Y(row)}, TextStyle::Dark, 30);
         l.label->SetAlignment(engine::TextAlign::Left);
         return l;
     }
+    // A switch's row: the switch, its caption and the words of its state.
+    template <class S>
+    S& Switch(int row, const char* name, std::string_view icon, ButtonColor color,
+              const char* captionName, const LocalTexts& caption, const Sounds& sounds) const {
+        S& s = skin.MakeSwitch<S>(panel, name, icon, color, At(row), kDiameter);
+        SwitchSound(s, sounds);
+        Caption(row, captionName, caption, 210);
+        for (bool on : {true, false}) {
+            LocalLabelParts state = skin.MakeLabel(
+                panel, std::string(name) + (on ? "On" : "Off"), on ? kOn : kOff, {90, 52},
+                {kStateX, Y(row)}, TextStyle::Dark, 30);
+            state.label->SetAlignment(engine::TextAlign::Right);
+            if (on) {
+                s.OnText = state.label->Object();
+            } else {
+                s.OffText = state.label->Object();
+            }
+        }
+        // Built in a live hierarchy, the switch has shown its state before it had the words.
+        if (s.Object().ActiveInHierarchy()) s.OnInit();
+        return s;
+    }
 };
 
-// Sound, vibration, the aim line and tilt. `behind`: the main menu's own sound switch, in
-// sight under the dialog.
-void SettingsSwitches(const SettingsRows& rows, const Sounds& sounds, SoundButton& behind) {
+// The volume: down on the left, the value, up on the right.
+void SettingsVolume(const SettingsRows& rows, const Sounds& sounds) {
     const UiSkin& skin = rows.skin;
-    Transform& p = rows.panel;
+    const float y = SettingsRows::Y(2);
+    SceneObject& row = engine::CreateUIObject("VolumeRow", rows.panel, {0, 0});
+    auto& control = row.AddComponent<VolumeControl>();
+    rows.Caption(2, "VolumeLabel", kVolume, 130);
+    engine::Label& value = skin.MakeText(rows.panel, "VolumeValue", "100%", {90, 52},
+                                         {80, y}, TextStyle::Dark, 30);
+    value.SetAlignment(engine::TextAlign::Right);
+    control.ValueText = value;
     const float d = SettingsRows::kDiameter;
-    SoundButton& sound = skin.MakeSwitch<SoundButton>(p, "SoundSwitch", sprite::kIconSoundOn,
-                                                      ButtonColor::Orange, rows.At(0), d);
-    SwitchSound(sound, sounds);
-    // The main menu stays up, and its switch in sight, under the dialog: it follows.
-    if (auto* b = sound.Object().GetComponent<engine::Button>()) {
-        behind.Object().AddComponent<SwitchFollower>().Follow(*b);
-    }
-    rows.Caption(0, "SoundLabel", kSound);
-    SwitchSound(skin.MakeSwitch<VibroButton>(p, "VibroSwitch", sprite::kIconVibration,
-                                             ButtonColor::Green, rows.At(1), d),
-                sounds);
-    rows.Caption(1, "VibroLabel", kVibration);
-    SwitchSound(skin.MakeSwitch<AimButton>(p, "AimSwitch", sprite::kIconAim, ButtonColor::Blue,
-                                           rows.At(2), d),
-                sounds);
-    rows.Caption(2, "AimLabel", kAimLine);
-    SwitchSound(skin.MakeSwitch<AccelerometerButton>(p, "TiltSwitch", sprite::kIconTilt,
-                                                     ButtonColor::Purple, rows.At(3), d),
-                sounds);
-    rows.Caption(3, "TiltLabel", kTilt);
+    IconButtonParts down = skin.MakeIconButton(rows.panel, "VolumeDownButton", sprite::kIconMinus,
+                                               ButtonColor::Orange, SettingsRows::At(2), d);
+    OnClick(*down.button, sounds, [&control] { control.Change(-1); });
+    IconButtonParts up = skin.MakeIconButton(rows.panel, "VolumeUpButton", sprite::kIconPlus,
+                                             ButtonColor::Orange, {SettingsRows::kStateX + 10, y}, d);
+    OnClick(*up.button, sounds, [&control] { control.Change(1); });
+}
+
+// Music, sound effects and the volume, vibration, the aim line and tilt. The sound switch
+// of the main menu's corner (and of the pause dialog) turns everything off at once; these
+// set what plays when it is on.
+void SettingsSwitches(const SettingsRows& rows, const Sounds& sounds) {
+    rows.Switch<MusicButton>(0, "MusicSwitch", sprite::kIconMusic, ButtonColor::Orange,
+                             "MusicLabel", kMusic, sounds);
+    rows.Switch<EffectsButton>(1, "EffectsSwitch", sprite::kIconSoundOn, ButtonColor::Orange,
+                               "EffectsLabel", kEffects, sounds);
+    SettingsVolume(rows, sounds);
+    rows.Switch<VibroButton>(3, "VibroSwitch", sprite::kIconVibration, ButtonColor::Green,
+                             "VibroLabel", kVibration, sounds);
+    rows.Switch<AimButton>(4, "AimSwitch", sprite::kIconAim, ButtonColor::Blue, "AimLabel",
+                           kAimLine, sounds);
+    rows.Switch<AccelerometerButton>(5, "TiltSwitch", sprite::kIconTilt, ButtonColor::Purple,
+                                     "TiltLabel", kTilt, sounds);
 }
 
 // The ball style: the face shows the style in use, a plain ball or a colour figure.
@@ -509,7 +687,7 @@ void SettingsBallStyle(const SettingsRows& rows, SettingsMenu& settings, const S
     const UiSkin& skin = rows.skin;
     IconButtonParts style =
         skin.MakeIconButton(rows.panel, "BallStyleButton", sprite::kIconBallStyle,
-                            ButtonColor::Blue, rows.At(4), SettingsRows::kDiameter);
+                            ButtonColor::Blue, rows.At(6), SettingsRows::kDiameter);
     const Vec2 facePos = style.icon->GetTransform().LocalPosition().XY();
     const float face = SettingsRows::kDiameter * 0.6f;
     style.icon->Object().SetActive(false);
@@ -528,14 +706,14 @@ void SettingsBallStyle(const SettingsRows& rows, SettingsMenu& settings, const S
     styles.Styles = {BallStyle::Simple, BallStyle::ColorBlind};
     OnClick(
         *style.button, sounds, [&settings] { settings.OnBallsStylePressed(); }, true);
-    rows.Caption(4, "BallStyleLabel", kBallStyle);
+    rows.Caption(6, "BallStyleLabel", kBallStyle);
 }
 
 // The language: the flag of the language in use opens the chooser.
 void SettingsLanguage(const SettingsRows& rows, SettingsMenu& settings, const Sounds& sounds) {
     engine::UISprite& flag =
-        rows.skin.MakeSprite(rows.panel, "LanguageButton", sprite::kFlagEnglish, {78, 52},
-                             rows.At(5));
+        rows.skin.MakeSprite(rows.panel, "LanguageButton", sprite::kFlagEnglish, {72, 48},
+                             rows.At(7));
     flag.SetPreserveAspect(true);
     flag.Rect().SetPointerTarget(true);
     auto& flagButton = flag.Object().AddComponent<engine::Button>();
@@ -543,7 +721,7 @@ void SettingsLanguage(const SettingsRows& rows, SettingsMenu& settings, const So
     language.FlagSprite = flag;
     settings.LanguageBtn = language;
     OnClick(flagButton, sounds, [&settings] { settings.OnLanguagePressed(); });
-    rows.Caption(5, "LanguageLabel", kLanguage);
+    rows.Caption(7, "LanguageLabel", kLanguage);
 }
 
 // Battery saving: the icon shows the frame rate, 60 or 30.
@@ -551,7 +729,7 @@ void SettingsBattery(const SettingsRows& rows, const Sounds& sounds) {
     const UiSkin& skin = rows.skin;
     IconButtonParts battery =
         skin.MakeIconButton(rows.panel, "SaveBatteryButton", sprite::kIconBattery60,
-                            ButtonColor::Green, rows.At(6), SettingsRows::kDiameter);
+                            ButtonColor::Green, rows.At(8), SettingsRows::kDiameter);
     engine::UISprite& slow = skin.MakeSprite(
         battery.face->GetTransform(), "Icon30", sprite::kIconBattery30,
         battery.icon->Rect().SizeDelta(), battery.icon->GetTransform().LocalPosition().XY());
@@ -561,17 +739,15 @@ void SettingsBattery(const SettingsRows& rows, const Sounds& sounds) {
     saver.Icon30fps = slow.Object();
     OnClick(
         *battery.button, sounds, [&saver] { saver.OnClick(); }, true);
-    saver.LabelText = *rows.Caption(6, "BatteryLabel", kBattery).texts;
+    saver.LabelText = *rows.Caption(8, "BatteryLabel", kBattery).texts;
 }
 
-// `behind`: the main menu's own sound switch, in sight under the dialog.
-void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds,
-                   SoundButton& behind) {
+void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds) {
     const UiSkin& skin = ctx.skin;
-    const Vec2 size{460, 740};
+    const Vec2 size{460, 780};
     DialogParts d = Dialog(ctx, settings, size, kSettingsTitle);
     const SettingsRows rows{skin, d.panel->GetTransform()};
-    SettingsSwitches(rows, sounds, behind);
+    SettingsSwitches(rows, sounds);
     SettingsBallStyle(rows, settings, sounds);
     SettingsLanguage(rows, settings, sounds);
     SettingsBattery(rows, sounds);
@@ -664,9 +840,9 @@ void BuildMenuScreens(const ScreenContext& ctx, MainMenu& main, PauseMenu& pause
                       SettingsMenu& settings, LanguageMenu& language, LoginMenu& login,
                       InfoMenu& info) {
     const Sounds sounds = MakeSounds(ctx);
-    SoundButton& mainSound = BuildMain(ctx, main, sounds);
+    BuildMain(ctx, main, sounds);
     BuildPause(ctx, pause, sounds);
-    BuildSettings(ctx, settings, sounds, mainSound);
+    BuildSettings(ctx, settings, sounds);
     BuildLanguage(ctx, language, sounds);
     BuildLogin(ctx, login, sounds);
     BuildInfo(ctx, info, sounds);

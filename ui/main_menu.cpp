@@ -12,6 +12,7 @@
 #include "platform/device_bridge.h"
 #include "services/ad_manager.h"
 #include "services/play_game_service_manager.h"
+#include "ui/help_menu.h"
 #include "ui/ui_manager.h"
 
 namespace Tundrix_Engine {
@@ -55,12 +56,20 @@ void MainMenu::OnBackPressed() {
     // is modal and closes on this same key press; the menu must not also ask.
     if (engine::Canvas::ModalOpen()) return;
     if (const UIManager* ui = UIManager::Existing(); ui && ui->Switching()) return;
+    OnPowerPressed();
+}
+
+void MainMenu::OnPowerPressed() {
     QuitMenu* quit = QuitDialog.Get();
     if (!quit) {
         OnQuitPressed();
         return;
     }
     if (!quit->Active()) quit->Show();
+}
+
+void MainMenu::OnHelpPressed() {
+    if (HelpMenu* help = HelpDialog.Get(); help && !help->Active()) help->Show();
 }
 
 void MainMenu::OnPlayPressed() {
@@ -118,7 +127,7 @@ void MainMenu::OnMoreGamesPressed() {
         engine::Debug::LogWarning("[MainMenu] no device services to open an address with");
         return;
     }
-    device->OpenURL(MoreGamesAddress);
+    if (!device->OpenURL(MoreGamesAddress)) device->ReportUnopenable(MoreGamesAddress);
 }
 
 void MainMenu::OnTundrixGoldPressed() {

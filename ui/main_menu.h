@@ -20,6 +20,7 @@ class UISprite;
 
 namespace Tundrix_Engine {
 
+class HelpMenu;
 class QuitMenu;
 
 class MainMenu : public Menu {
@@ -37,8 +38,11 @@ class MainMenu : public Menu {
     std::string TundrixGoldAppId;
     // The store's page of all the maker's games (the more-games button).
     std::string MoreGamesAddress;
-    // Asks before the back key quits the game; without it the back key quits at once.
+    // Asks before the back key or the power button quits the game; without it they quit at
+    // once.
     engine::Ref<QuitMenu> QuitDialog;
+    // The "How to play" page (scene value).
+    engine::Ref<HelpMenu> HelpDialog;
 
     // Hides the banner, clears the field, gives the backdrop its default colour, then the
     // base show; its result.
@@ -78,6 +82,10 @@ class MainMenu : public Menu {
     void OnTundrixGoldPressed();
     // Ends the game after this frame.
     void OnQuitPressed();
+    // The power button: asks whether to quit, as the back key does (the quit dialog).
+    void OnPowerPressed();
+    // The "How to play" page over the menu.
+    void OnHelpPressed();
 
   protected:
     void OnCreate() override;

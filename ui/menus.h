@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ui/gameplay_menu.h"
+#include "ui/help_menu.h"
 #include "ui/info_menu.h"
 #include "ui/language_menu.h"
 #include "ui/level_end_menus.h"

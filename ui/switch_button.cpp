@@ -5,6 +5,11 @@
 #include "engine/base/time.h"
 #include "engine/base/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "levels/game_manager.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Tundrix_Engine {
 
@@ -14,8 +19,12 @@ constexpr engine::Vec3 kOne{1, 1, 1};
 }  // namespace
 
 void ApplyMutedVolume(bool muted) {
+    GameManager::ApplyVolume();
+    // `muted` decides over the stored switch: a caller may apply before it stores.
     if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
-        audio->SetMasterVolume(muted ? 0.0f : 1.0f);
+        audio->SetMasterVolume(muted ? 0.0f
+                                     : static_cast<float>(GameData::Volume()) /
+                                           static_cast<float>(GameData::kMaxVolume));
     }
 }
 
@@ -46,7 +55,13 @@ void SwitchButton::OnClick() {
     OnPressed();
 }
 
+void SwitchButton::ShowStateText(bool state) {
+    if (engine::SceneObject* on = OnText.Get()) on->SetActive(state);
+    if (engine::SceneObject* off = OffText.Get()) off->SetActive(!state);
+}
+
 void SwitchButton::Init(bool state) {
+    ShowStateText(state);
     engine::SceneObject* lock = LockObj.Get();
     if (!lock) return;
     // A tween still running from an earlier press would undo the state shown here.
@@ -56,6 +71,7 @@ void SwitchButton::Init(bool state) {
 }
 
 void SwitchButton::Animate(bool state) {
+    ShowStateText(state);
     engine::SceneObject* lock = LockObj.Get();
     if (!lock) return;
     const bool running = engine::Time::TimeScale() > 0.0f;
@@ -97,6 +113,46 @@ void AimButton::OnInit() {
 void AimButton::OnPressed() {
     GameData::SetAimActive(!GameData::AimActive());
     Animate(GameData::AimActive());
+}
+
+void MusicButton::OnInit() {
+    Init(GameData::MusicOn());
+}
+
+void MusicButton::OnPressed() {
+    GameData::SetMusicOn(!GameData::MusicOn());
+    Animate(GameData::MusicOn());
+    GameManager::ApplyVolume();
+}
+
+void EffectsButton::OnInit() {
+    Init(GameData::EffectsOn());
+}
+
+void EffectsButton::OnPressed() {
+    GameData::SetEffectsOn(!GameData::EffectsOn());
+    Animate(GameData::EffectsOn());
+    GameManager::ApplyVolume();
+}
+
+// ---------------------------------------------------------------- VolumeControl
+
+void VolumeControl::Change(int steps) {
+    const int now = GameData::Volume();
+    // Back onto the steps first, should the stored value lie between two.
+    const int onStep = (now + (steps < 0 ? kStep - 1 : 0)) / kStep * kStep;
+    const int next = std::clamp(onStep + steps * kStep, 0, GameData::kMaxVolume);
+    if (next != now) GameData::SetVolume(next);
+    GameManager::ApplyVolume();
+    Refresh();
+}
+
+void VolumeControl::Refresh() {
+    if (engine::Label* l = ValueText.Get()) l->SetText(std::to_string(GameData::Volume()) + "%");
+}
+
+void VolumeControl::OnEnable() {
+    Refresh();
 }
 
 void SoundButton::OnInit() {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Button;
+class Label;
 }
 
 namespace Tundrix_Engine {
@@ -20,9 +21,13 @@ class SwitchButton : public engine::Component {
 
     // Shown over the button while the switched setting is off (scene value).
     engine::Ref<engine::SceneObject> LockObj;
+    // The words beside the switch that say its state, "On" and "Off": one shows at a time
+    // (scene values; none is fine).
+    engine::Ref<engine::SceneObject> OnText;
+    engine::Ref<engine::SceneObject> OffText;
 
     // Shows `state` at once: on hides the lock (inactive, scale 0), off shows it (active,
-    // scale 1).
+    // scale 1). The state words follow at once here and in Animate.
     void Init(bool state);
     // Shows `state` with a tween: on shrinks the lock away (it stays active at scale 0), off
     // grows it from 0 with a spring. With the time scale at 0 (paused), where tweens stand
@@ -46,6 +51,7 @@ class SwitchButton : public engine::Component {
   private:
     // Subscribes OnClick to the Button on this object once it has one.
     void Bind();
+    void ShowStateText(bool state);
     engine::Ref<engine::Button> boundButton_;
 };
 
@@ -70,6 +76,20 @@ class SoundButton : public SwitchButton {
     void OnPressed() override;
 };
 
+// Music (GameData::MusicOn); the mixer follows at once.
+class MusicButton : public SwitchButton {
+  public:
+    void OnInit() override;
+    void OnPressed() override;
+};
+
+// Sound effects (GameData::EffectsOn); the mixer follows at once.
+class EffectsButton : public SwitchButton {
+  public:
+    void OnInit() override;
+    void OnPressed() override;
+};
+
 // Vibration (GameData::VibroEnabled).
 class VibroButton : public SwitchButton {
   public:
@@ -77,7 +97,24 @@ class VibroButton : public SwitchButton {
     void OnPressed() override;
 };
 
-// Sets the master volume: 0 when `muted`, 1 otherwise (nothing without a sound system).
+// The volume of all sound in steps (GameData::Volume): its value shown in percent, turned
+// down and up by its two buttons; the mixer follows at once.
+class VolumeControl : public engine::Component {
+  public:
+    static constexpr int kStep = 10;
+    // Shows the volume, "70%" (scene value).
+    engine::Ref<engine::Label> ValueText;
+
+    // One step down or up (-1 or 1), never past 0 or 100.
+    void Change(int steps);
+    void Refresh();
+
+  protected:
+    void OnEnable() override;
+};
+
+// Sets the master volume: 0 when `muted`, the stored volume otherwise, and the music and
+// effects groups from their switches (nothing without a sound system).
 void ApplyMutedVolume(bool muted);
 
 }  // namespace Tundrix_Engine

@@ -36,6 +36,11 @@ void AudioSource::SetVolume(float volume) {
     for (const Sound& s : sounds_) ApplyGain(s);
 }
 
+void AudioSource::SetBus(AudioBus bus) {
+    bus_ = bus;
+    for (const Sound& s : sounds_) ApplyGain(s);
+}
+
 void AudioSource::SetPitch(float pitch) {
     if (!(pitch > 0.0f)) {
         Debug::LogWarningf("audio source on \"%s\": pitch %g ignored (must be > 0)",
@@ -154,7 +159,9 @@ void AudioSource::StartSound(std::shared_ptr<AudioClip> clip, float volumeScale,
 void AudioSource::ApplyGain(const Sound& s) const {
     AudioSystem* system = SystemOf(s);
     if (!system) return;
-    if (ALuint src = system->SourceOf(s.voice)) alSourcef(src, AL_GAIN, volume_ * s.volumeScale);
+    if (ALuint src = system->SourceOf(s.voice)) {
+        alSourcef(src, AL_GAIN, volume_ * s.volumeScale * system->BusVolume(bus_));
+    }
 }
 
 bool AudioSource::SoundPlaying(const Sound& s) const {
@@ -251,6 +258,12 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Update() {
     Prune();
+    // A group volume changed since the gains were set: they follow now.
+    if (const AudioSystem* system = AudioSystem::Current();
+        system && system->BusSerial() != busSerial_) {
+        busSerial_ = system->BusSerial();
+        for (const Sound& s : sounds_) ApplyGain(s);
+    }
 }
 
 void AudioSource::OnDestroy() {

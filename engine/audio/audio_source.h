@@ -38,6 +38,10 @@ class AudioSource : public Component {
     // and NaN values are logged and ignored. Takes effect at once, also on one-shots.
     float Pitch() const { return pitch_; }
     void SetPitch(float pitch);
+    // The group this source's sounds are mixed in (AudioSystem::SetBusVolume). Default
+    // Effects. Takes effect at once.
+    AudioBus Bus() const { return bus_; }
+    void SetBus(AudioBus bus);
     // Whether the main clip starts over at its end. Takes effect at once.
     bool Loop() const { return loop_; }
     void SetLoop(bool loop);
@@ -99,6 +103,8 @@ class AudioSource : public Component {
     std::shared_ptr<AudioClip> clip_;
     float volume_ = 1.0f;
     float pitch_ = 1.0f;
+    AudioBus bus_ = AudioBus::Effects;
+    std::uint64_t busSerial_ = 0;  // the audio system's BusSerial the gains were set at
     bool loop_ = false;
     bool playOnAwake_ = false;
     bool warnedCannotPlay_ = false;

@@ -148,6 +148,27 @@ void AudioSystem::SetMasterVolume(float volume) {
     if (backend_) alListenerf(AL_GAIN, masterVolume_);
 }
 
+void AudioSystem::SetBusVolume(AudioBus bus, float volume) {
+    const auto i = static_cast<std::size_t>(bus);
+    if (i >= static_cast<std::size_t>(kAudioBusCount)) {
+        Debug::LogWarningf("audio: no sound group %zu", i);
+        return;
+    }
+    if (std::isnan(volume)) {
+        Debug::LogWarning("audio: group volume NaN ignored");
+        return;
+    }
+    const float v = Clamp01(volume);
+    if (busVolumes_[i] == v) return;
+    busVolumes_[i] = v;
+    ++busSerial_;
+}
+
+float AudioSystem::BusVolume(AudioBus bus) const {
+    const auto i = static_cast<std::size_t>(bus);
+    return i < static_cast<std::size_t>(kAudioBusCount) ? busVolumes_[i] : 1.0f;
+}
+
 bool AudioSystem::RenderLoopback(int frames, std::vector<float>& out) {
     out.clear();
     if (!IsLoopback() || frames <= 0) return IsLoopback() && frames == 0;

@@ -31,6 +31,10 @@ enum class AudioOutput {
     Silent,
 };
 
+// The two groups of sounds a player turns up, down or off apart: every source belongs to one.
+enum class AudioBus : std::uint8_t { Effects, Music };
+inline constexpr int kAudioBusCount = 2;
+
 struct AudioSettings {
     AudioOutput output = AudioOutput::Device;
     // Mixing rate of the loopback device.
@@ -61,6 +65,13 @@ class AudioSystem {
     // NaN is logged and ignored.
     void SetMasterVolume(float volume);
     float MasterVolume() const { return masterVolume_; }
+    // The gain of every source on `bus`, 0..1 (clamped; NaN logged and ignored), on top of the
+    // source's own volume and the master volume. Sources playing now follow it within the
+    // frame (at their next Update).
+    void SetBusVolume(AudioBus bus, float volume);
+    float BusVolume(AudioBus bus) const;
+    // Counts bus changes, so sources can tell their gains are out of date.
+    std::uint64_t BusSerial() const { return busSerial_; }
 
     // Mixes `frames` stereo frames of the loopback device into `out` (interleaved left,
     // right; resized to 2 × frames). False, with `out` cleared, on any other output.
@@ -122,6 +133,8 @@ class AudioSystem {
     std::uint64_t id_;
     std::unique_ptr<Backend> backend_;
     float masterVolume_ = 1.0f;
+    float busVolumes_[kAudioBusCount] = {1.0f, 1.0f};
+    std::uint64_t busSerial_ = 0;
     int maxVoices_;
     std::vector<Voice> voices_;
     std::vector<int> free_;

@@ -351,20 +351,29 @@ void Input::HandleKey(const SDL_Event& e) {
             if (pressed) back_ = true;
             return;
         case SDL_SCANCODE_LEFT:
-            keyLeft_ = pressed;
             KeyAction(code, InputAction::AimLeft, pressed);
             return;
         case SDL_SCANCODE_RIGHT:
-            keyRight_ = pressed;
             KeyAction(code, InputAction::AimRight, pressed);
             return;
         case SDL_SCANCODE_UP:
-            keyUp_ = pressed;
             KeyAction(code, InputAction::Fire, pressed);
             return;
         case SDL_SCANCODE_DOWN:
-            keyDown_ = pressed;
             KeyAction(code, InputAction::SwipeNext, pressed);
+            return;
+        // Tilt without a sensor: the arrows aim, so the letters beside them tilt.
+        case SDL_SCANCODE_A:
+            keyLeft_ = pressed;
+            return;
+        case SDL_SCANCODE_D:
+            keyRight_ = pressed;
+            return;
+        case SDL_SCANCODE_W:
+            keyUp_ = pressed;
+            return;
+        case SDL_SCANCODE_S:
+            keyDown_ = pressed;
             return;
         case SDL_SCANCODE_SPACE:
             KeyAction(code, InputAction::Fire, pressed);

@@ -33,7 +33,7 @@ enum class InputEventKind {
     PointerUp,    // clears held and sets this frame's up flag; the position stays
     Back,         // the back key this frame
     SetTilt,      // fixes Acceleration() to (x, y, z) until the next SetTilt or ClearTilt
-    ClearTilt,    // gives tilt back to the sensor or the arrow keys
+    ClearTilt,    // gives tilt back to the sensor or the tilt keys
     ActionDown,   // `action` goes down (as a key or button would)
     ActionUp,     // `action` goes up
     SetAimStick,  // the stick's sideways position, x in -1..1 (0: centred)
@@ -75,12 +75,12 @@ constexpr Vec2 ScriptPointToScreen(Vec2 topLeft, float screenHeight = kDefaultSc
 
 class Input {
   public:
-    // Full arrow-key tilt is reached in 1 / kKeyTiltRate seconds of holding, and left in as
-    // long after release.
+    // Full key tilt (W A S D) is reached in 1 / kKeyTiltRate seconds of holding, and left in
+    // as long after release.
     static constexpr float kKeyTiltRate = 4.0f;
 
-    // Opens the device's accelerometer when it has one (phones); desktops tilt with the arrow
-    // keys. `openSensor` false skips the sensor (tests, the headless runner).
+    // Opens the device's accelerometer when it has one (phones); desktops tilt with the
+    // keys W A S D. `openSensor` false skips the sensor (tests, the headless runner).
     // Game controllers are opened as they connect unless `openControllers` is false.
     explicit Input(bool openSensor = true, bool openControllers = true);
     ~Input();
@@ -113,8 +113,9 @@ class Input {
     // LateUpdates read the key.
     static void ClaimBack();
     // Device acceleration in g like a phone's accelerometer, gravity included: (0, -1, 0)
-    // upright, (0, 0, -1) lying face up. On a desktop the arrow keys tilt it: left/right move
-    // x toward -1/+1, up/down move y toward 0/-2, easing back when released; z stays 0.
+    // upright, (0, 0, -1) lying face up. On a desktop the keys W A S D tilt it (the arrows
+    // aim): A/D move x toward -1/+1, W/S move y toward 0/-2, easing back when released; z
+    // stays 0.
     static Vec3 Acceleration();
     // `action` went down during this frame (a key's auto-repeat does not count).
     static bool ActionPressed(InputAction action);

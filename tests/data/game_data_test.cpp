@@ -121,6 +121,12 @@ std::vector<Property> AllProperties() {
          [](int v) { GameData::SetMaxLevel(v); }, 12},
         {"Muted", "muted", 0, [b] { return b(GameData::Muted()); },
          [](int v) { GameData::SetMuted(v != 0); }, 1},
+        {"MusicOn", "MusicOn", 1, [b] { return b(GameData::MusicOn()); },
+         [](int v) { GameData::SetMusicOn(v != 0); }, 0},
+        {"EffectsOn", "EffectsOn", 1, [b] { return b(GameData::EffectsOn()); },
+         [](int v) { GameData::SetEffectsOn(v != 0); }, 0},
+        {"Volume", "Volume", 100, [] { return GameData::Volume(); },
+         [](int v) { GameData::SetVolume(v); }, 40},
         {"AccelActive", "AccelActive", 1, [b] { return b(GameData::AccelActive()); },
          [](int v) { GameData::SetAccelActive(v != 0); }, 0},
         {"AimActive", "AimActive", 1, [b] { return b(GameData::AimActive()); },
@@ -163,6 +169,8 @@ TEST_F(GameDataTest, BoolsUseTheirOwnReadRule) {
         bool expected;
     };
     const auto muted = [] { return GameData::Muted(); };
+    const auto music = [] { return GameData::MusicOn(); };
+    const auto effects = [] { return GameData::EffectsOn(); };
     const auto accel = [] { return GameData::AccelActive(); };
     const auto aim = [] { return GameData::AimActive(); };
     const auto battery = [] { return GameData::SaveBattery(); };
@@ -173,6 +181,9 @@ TEST_F(GameDataTest, BoolsUseTheirOwnReadRule) {
         {"AccelActive", accel, 2, false},
         {"AimActive", aim, 2, false},
         {"muted", muted, 1, true},
+        {"MusicOn", music, 2, false},
+        {"EffectsOn", effects, -1, false},
+        {"EffectsOn", effects, 1, true},
         {"AccelActive", accel, 0, false},
         {"AimActive", aim, -1, false},
         // Above 0.
@@ -386,7 +397,10 @@ TEST_F(GameDataTest, RangedValuesOutsideTheirRangeAreRepaired) {
     const auto setDay = [](int v) { GameData::SetDailyBonusDay(v); };
     const auto stars = [] { return GameData::GetLevelStars(9); };
     const auto setStars = [](int v) { GameData::SetLevelStars(9, v); };
+    const auto volume = [] { return GameData::Volume(); };
+    const auto setVolume = [](int v) { GameData::SetVolume(v); };
     const Case cases[] = {
+        {"Volume", volume, setVolume, 250, 100},   {"Volume", volume, setVolume, -30, 0},
         {"CurrLevelPack", pack, setPack, 40, 39},  {"CurrLevelPack", pack, setPack, -1, 0},
         {"daily_bonus_day", day, setDay, 8, 7},    {"daily_bonus_day", day, setDay, -2, 0},
         {"level_stars_9", stars, setStars, 12, 3},

@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine::platform {
 namespace {
@@ -48,6 +50,35 @@ TEST(DesktopDeviceShare, TextGoesToTheClipboardWithANotice) {
 
     device.ShareImage("/no/such/shot.jpg", "Subject", "My record: 1200");
     EXPECT_EQ(Clipboard(), "My record: 1200\n/no/such/shot.jpg");
+    SetTextLanguage(std::nullopt);
+}
+
+// A page nothing here can open: the player reads so in the notice, in their language,
+// instead of a button that does nothing. A page that opens says nothing.
+TEST(DesktopDeviceLinks, APageThatCannotBeOpenedIsReportedInANotice) {
+    DesktopDeviceSettings s;
+    s.present = false;
+    DesktopDevice device(s);
+    std::vector<std::string> opened;
+    Application::SetUrlOpener([&opened](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    EXPECT_TRUE(device.OpenURL("https://example.org/a"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a"});
+    EXPECT_TRUE(device.NoticeText().empty());
+    EXPECT_FALSE(device.OpenURL("market://details?id=x")) << "no store app on a desktop";
+    EXPECT_TRUE(device.NoticeText().empty()) << "the game may still try the web page";
+    Application::SetUrlOpener({});
+
+    for (const auto& [language, text] :
+         {std::pair{SystemLanguage::English, "This page can't be opened on this computer"},
+          std::pair{SystemLanguage::French, "Cette page ne peut pas s'ouvrir sur cet ordinateur"},
+          std::pair{SystemLanguage::Russian, "Эту страницу нельзя открыть на этом компьютере"}}) {
+        SetTextLanguage(static_cast<int>(language));
+        device.ReportUnopenable("https://example.org/b");
+        EXPECT_EQ(device.NoticeText(), text);
+    }
     SetTextLanguage(std::nullopt);
 }
 

@@ -390,6 +390,9 @@ class FakeDeviceBridge final : public engine::platform::DeviceBridge {
         calls.push_back("OpenURL " + std::string(url));
         return urlsOpen;
     }
+    void ReportUnopenable(std::string_view url) override {
+        calls.push_back("ReportUnopenable " + std::string(url));
+    }
     void Vibrate(std::int64_t milliseconds) override {
         calls.push_back("Vibrate " + std::to_string(milliseconds));
         vibrations.push_back(milliseconds);

@@ -457,3 +457,50 @@ TEST(AudioLifetime, ClipsMadeBeforeAnySystemPlayLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Music and effects are turned down or off apart: a group's volume reaches the sources of
+// that group that are playing now (at their next update) and the ones that start later, and
+// leaves the other group alone.
+TEST_F(Loopback, EachGroupHasItsOwnVolumeAppliedToWhatPlaysAlready) {
+    AudioSource& effect = NewSource("effect");
+    const float full = MonoCentreGain(audio_, effect);
+    AudioSource& music = NewSource("music");
+    music.SetBus(AudioBus::Music);
+    music.SetClip(Flat(1.0f, kRate));
+    effect.SetClip(Flat(1.0f, kRate));
+    auto level = [this] {
+        scene_.RunStartsAndUpdates();
+        Render(audio_, 48);  // the mixer's fade of a gain change
+        return Render(audio_, 256).Left(128);
+    };
+    music.Play();
+    EXPECT_NEAR(level(), full, 1e-5f);
+
+    audio_.SetBusVolume(AudioBus::Music, 0.0f);
+    EXPECT_EQ(level(), 0.0f) << "the music playing now goes quiet";
+    EXPECT_TRUE(music.IsPlaying()) << "and keeps its place";
+    effect.Play();
+    EXPECT_NEAR(level(), full, 1e-5f) << "effects are not music";
+
+    audio_.SetBusVolume(AudioBus::Effects, 0.5f);
+    EXPECT_NEAR(level(), full * 0.5f, 1e-5f);
+    effect.Stop();
+    effect.SetVolume(0.5f);
+    effect.Play();
+    EXPECT_NEAR(level(), full * 0.25f, 1e-5f) << "a sound started later has the group's volume too";
+
+    audio_.SetBusVolume(AudioBus::Music, 1.0f);
+    audio_.SetMasterVolume(0.5f);
+    EXPECT_NEAR(level(), full * (1.0f + 0.25f) * 0.5f, 1e-4f) << "the master volume is on top";
+
+    LogCapture log;
+    audio_.SetBusVolume(AudioBus::Music, std::nanf(""));
+    audio_.SetBusVolume(AudioBus::Effects, 7.0f);
+    EXPECT_EQ(audio_.BusVolume(AudioBus::Music), 1.0f);
+    EXPECT_EQ(audio_.BusVolume(AudioBus::Effects), 1.0f);
+    EXPECT_TRUE(log.Contains("NaN"));
+}
+
+}  // namespace

@@ -201,26 +201,26 @@ TEST_F(SdlInput, EscapeAndAndroidBackPressBackOncePerPress) {
     EXPECT_FALSE(Input::BackPressed());
 }
 
-TEST_F(SdlInput, ArrowKeysTiltSmoothlyAndReturn) {
+TEST_F(SdlInput, LetterKeysTiltSmoothlyAndReturn) {
     ASSERT_FALSE(input_->HasTiltSensor());
-    Key(true, SDL_SCANCODE_RIGHT);
+    Key(true, SDL_SCANCODE_D);
     Frames(3);  // 0.05 s at 4 per second
     EXPECT_NEAR(Input::Acceleration().x, 0.2f, 1e-4f);
     EXPECT_FLOAT_EQ(Input::Acceleration().y, -1.0f);
     Frames(30);
     EXPECT_FLOAT_EQ(Input::Acceleration().x, 1.0f) << "converges and stops at full tilt";
 
-    Key(false, SDL_SCANCODE_RIGHT);
-    Key(true, SDL_SCANCODE_UP);
+    Key(false, SDL_SCANCODE_D);
+    Key(true, SDL_SCANCODE_W);
     Frames(6);
     EXPECT_NEAR(Input::Acceleration().x, 0.6f, 1e-4f);
     EXPECT_NEAR(Input::Acceleration().y, -0.6f, 1e-4f);
     Frames(30);
     EXPECT_EQ(Input::Acceleration(), Vec3(0, 0, 0));
 
-    Key(false, SDL_SCANCODE_UP);
-    Key(true, SDL_SCANCODE_DOWN);
-    Key(true, SDL_SCANCODE_LEFT);
+    Key(false, SDL_SCANCODE_W);
+    Key(true, SDL_SCANCODE_S);
+    Key(true, SDL_SCANCODE_A);
     Frames(60);
     EXPECT_EQ(Input::Acceleration(), Vec3(-1, -2, 0));
 
@@ -228,10 +228,18 @@ TEST_F(SdlInput, ArrowKeysTiltSmoothlyAndReturn) {
     WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     Frames(60);
     EXPECT_EQ(Input::Acceleration(), Vec3(0, -1, 0));
+
+    // The arrows aim and fire; they never tilt the field.
+    for (SDL_Scancode arrow : {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP,
+                               SDL_SCANCODE_DOWN}) {
+        Key(true, arrow);
+    }
+    Frames(60);
+    EXPECT_EQ(Input::Acceleration(), Vec3(0, -1, 0));
 }
 
 TEST_F(SdlInput, KeyTiltFollowsFrameTime) {
-    Key(true, SDL_SCANCODE_LEFT);
+    Key(true, SDL_SCANCODE_A);
     input_->BeginFrame(0.1f);
     EXPECT_NEAR(Input::Acceleration().x, -0.4f, 1e-5f);
     input_->BeginFrame(0.0f);
@@ -341,7 +349,8 @@ TEST_F(SdlInput, KeysGiveTheirActionsOncePerPressAndHoldThemUntilReleased) {
         {"alt+enter", SDL_SCANCODE_RETURN, KMOD_LALT, {InputAction::Fullscreen}},
         {"alt+keypad enter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, {InputAction::Fullscreen}},
         {"enter alone", SDL_SCANCODE_RETURN, KMOD_NONE, {}},
-        {"a letter", SDL_SCANCODE_A, KMOD_NONE, {}},
+        {"a tilt letter", SDL_SCANCODE_A, KMOD_NONE, {}},
+        {"another letter", SDL_SCANCODE_Q, KMOD_NONE, {}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

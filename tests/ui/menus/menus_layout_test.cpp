@@ -169,6 +169,9 @@ TEST_F(MenusLayoutTest, EveryScreenFitsInEveryLanguageAtBothSizes) {
                 *main.QuitDialog, [&] { main.QuitDialog->Show(); }, language, "quit_" + at);
             main.QuitDialog->SetActive(false);
             Visit(
+                *main.HelpDialog, [&] { main.HelpDialog->Show(); }, language, "help_" + at);
+            main.HelpDialog->SetActive(false);
+            Visit(
                 *u.Settings, [&] { u.Settings->Show(); }, language, "settings_" + at);
             Visit(
                 *u.LanguageMenu, [&] { u.LanguageMenu->Show(); }, language, "language_" + at);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -95,12 +97,71 @@ TEST_F(MainMenuTest, TheLinkButtonsShareAndOpenTheirPages) {
         EXPECT_EQ(device.calls[0], c.call) << c.button;
     }
     EXPECT_TRUE(Shown(ui()->Main.Get())) << "no link leaves the menu";
+
+    // Where nothing takes a page, the player is told instead of the button doing nothing;
+    // the store's pages are tried as a deep link and then on the web first.
+    device.urlsOpen = false;
+    const Case refused[] = {
+        {"LikeButton", "ReportUnopenable " + store + self},
+        {"GoldButton", "ReportUnopenable " + store + "org.tundrix.gold"},
+        {"SocialButton", "ReportUnopenable https://www.facebook.com/tundrixgame"},
+        {"MoreGamesButton",
+         "ReportUnopenable https://play.google.com/store/apps/developer?id=Tundrix+Games"},
+    };
+    for (const Case& c : refused) {
+        device.calls.clear();
+        Click(c.button);
+        ASSERT_FALSE(device.calls.empty()) << c.button;
+        EXPECT_EQ(device.calls.back(), c.call) << c.button;
+        EXPECT_EQ(std::count_if(device.calls.begin(), device.calls.end(),
+                                [](const std::string& call) {
+                                    return call.rfind("ReportUnopenable", 0) == 0;
+                                }),
+                  1)
+            << c.button << ": told once";
+    }
 }
 
-TEST_F(MainMenuTest, TheQuitButtonEndsTheGame) {
+TEST_F(MainMenuTest, TheHowToPlayPageOpensFromTheMenuAndCloses) {
     Start();
+    HelpMenu* help = ui()->Main->HelpDialog.Get();
+    ASSERT_NE(help, nullptr);
+    Click("HelpButton");
+    ASSERT_TRUE(UntilShown(help));
+    std::vector<engine::Canvas::VisibleText> labels;
+    engine::Canvas::CollectVisibleLabels(labels);
+    const auto says = [&](const std::string& part) {
+        return std::any_of(labels.begin(), labels.end(), [&](const auto& l) {
+            return l.text.find(part) != std::string::npos;
+        });
+    };
+    for (const char* topic : {"Aim:", "Bank shots:", "Chains:", "Loose balls:", "Coins:",
+                              "Boosters:", "Keys:"}) {
+        EXPECT_TRUE(says(topic)) << topic;
+    }
+    Back();
+    ASSERT_TRUE(Until([help] { return !help->Active(); }));
+    EXPECT_FALSE(ui()->Main->QuitDialog->Active()) << "the back key closed the page only";
+    Click("HelpButton");
+    ASSERT_TRUE(UntilShown(help));
+    Click("HelpCloseButton");
+    ASSERT_TRUE(Until([help] { return !help->Active(); }));
+    EXPECT_TRUE(Shown(ui()->Main.Get()));
+}
+
+// The power button asks first, as the back key does: a slip of the mouse must not end it.
+TEST_F(MainMenuTest, ThePowerButtonAsksBeforeQuitting) {
+    Start();
+    QuitMenu* quit = ui()->Main->QuitDialog.Get();
+    Click("QuitButton");
+    EXPECT_FALSE(engine::Application::QuitRequested());
+    ASSERT_TRUE(UntilShown(quit));
+    Click("QuitNoButton");
+    ASSERT_TRUE(Until([quit] { return !quit->Active(); }));
     EXPECT_FALSE(engine::Application::QuitRequested());
     Click("QuitButton");
+    ASSERT_TRUE(UntilShown(quit));
+    Click("QuitYesButton");
     EXPECT_TRUE(engine::Application::QuitRequested());
 }
 

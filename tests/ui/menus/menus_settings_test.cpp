@@ -38,6 +38,16 @@ class SettingsTest : public MenusTest {
         return s && s->LockObj && s->LockObj->ActiveSelf() &&
                s->LockObj->GetTransform().LocalScale().x > 0.0f;
     }
+    // The words beside the switch called `name`: "On", "Off", or "" when neither or both show.
+    static std::string StateWords(const std::string& name) {
+        engine::Button* b = engine::Canvas::FindButton(name);
+        const SwitchButton* s = b ? b->Object().GetComponent<SwitchButton>() : nullptr;
+        if (!s || !s->OnText || !s->OffText) return "";
+        const bool on = s->OnText->ActiveInHierarchy(), off = s->OffText->ActiveInHierarchy();
+        if (on == off) return "";
+        const engine::Label* l = (on ? s->OnText : s->OffText)->GetComponent<engine::Label>();
+        return l ? l->Text() : "";
+    }
 
     SettingsMenu* settings = nullptr;
     bool pictures = false;
@@ -55,9 +65,12 @@ TEST_F(SettingsTest, EachSwitchFlipsItsSettingShowsItAndTakesEffect) {
         std::function<bool()> setting;  // the stored value, read back
         std::function<bool()> effect;   // what the game runs with, true when "on"
     };
+    auto bus = [](engine::AudioBus b) { return engine::AudioSystem::Current()->BusVolume(b); };
     const Case cases[] = {
-        {"SoundSwitch", [] { return !GameData::Muted(); },
-         [] { return engine::AudioSystem::Current()->MasterVolume() > 0.5f; }},
+        {"MusicSwitch", [] { return GameData::MusicOn(); },
+         [bus] { return bus(engine::AudioBus::Music) > 0.5f; }},
+        {"EffectsSwitch", [] { return GameData::EffectsOn(); },
+         [bus] { return bus(engine::AudioBus::Effects) > 0.5f; }},
         {"VibroSwitch", [] { return GameData::VibroEnabled(); },
          [] { return GameData::VibroEnabled(); }},
         {"AimSwitch", [] { return GameData::AimActive(); }, [] { return BallsGun::LaserEnabled; }},
@@ -67,35 +80,54 @@ TEST_F(SettingsTest, EachSwitchFlipsItsSettingShowsItAndTakesEffect) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(c.setting()) << "on by default";
         EXPECT_FALSE(Locked(c.button));
+        EXPECT_EQ(StateWords(c.button), "On");
         Click(c.button);
         EXPECT_FALSE(c.setting());
         EXPECT_FALSE(c.effect());
+        EXPECT_EQ(StateWords(c.button), "Off") << "the words change with the press";
         Seconds(0.5);
         EXPECT_TRUE(Locked(c.button));
         Click(c.button);
         EXPECT_TRUE(c.setting());
         EXPECT_TRUE(c.effect());
+        EXPECT_EQ(StateWords(c.button), "On");
         Seconds(0.5);
         EXPECT_FALSE(Locked(c.button));
     }
 }
 
-TEST_F(SettingsTest, TheMainMenusOwnSoundSwitchUnderTheDialogFollowsIt) {
-    ASSERT_FALSE(Locked("MainSoundSwitch"));
-    Click("SoundSwitch");
-    Seconds(0.5);
-    EXPECT_TRUE(Locked("MainSoundSwitch")) << "muted from the dialog";
-    Click("SoundSwitch");
-    Seconds(0.5);
-    EXPECT_FALSE(Locked("MainSoundSwitch"));
+// The volume steps by a tenth, stays within 0..100, shows its value and reaches the mixer at
+// once; the main menu's sound switch silences everything without touching the rest.
+TEST_F(SettingsTest, TheVolumeStepsTheMixerAndTheCornerSwitchSilencesEverything) {
+    auto* audio = engine::AudioSystem::Current();
+    auto shown = [this] {
+        const auto* control = engine_->GetScene().FindObjectOfType<VolumeControl>();
+        return control && control->ValueText ? control->ValueText->Text() : std::string("?");
+    };
+    EXPECT_EQ(shown(), "100%");
+    for (int i = 0; i < 3; ++i) Click("VolumeDownButton");
+    EXPECT_EQ(GameData::Volume(), 70);
+    EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.7f);
+    EXPECT_EQ(shown(), "70%");
+    for (int i = 0; i < 5; ++i) Click("VolumeUpButton");
+    EXPECT_EQ(GameData::Volume(), 100) << "never past full";
+    for (int i = 0; i < 12; ++i) Click("VolumeDownButton");
+    EXPECT_EQ(GameData::Volume(), 0) << "nor below nothing";
+    EXPECT_EQ(audio->MasterVolume(), 0.0f);
+    Click("VolumeUpButton");
+    Click("VolumeUpButton");
+    Click("MusicSwitch");
 
-    // And the other way: the dialog shows what the menu's switch set while it was away.
     settings->Hide();
     ASSERT_TRUE(Until([this] { return !settings->Active(); }));
     Click("MainSoundSwitch");
     EXPECT_TRUE(GameData::Muted());
-    Click("SettingsButton");
-    EXPECT_TRUE(Locked("SoundSwitch"));
+    EXPECT_EQ(audio->MasterVolume(), 0.0f);
+    Click("MainSoundSwitch");
+    EXPECT_FALSE(GameData::Muted());
+    EXPECT_FLOAT_EQ(audio->MasterVolume(), 0.2f) << "back at the volume set";
+    EXPECT_EQ(audio->BusVolume(engine::AudioBus::Music), 0.0f) << "music stays off";
+    EXPECT_EQ(audio->BusVolume(engine::AudioBus::Effects), 1.0f);
 }
 
 TEST_F(SettingsTest, TheBatterySaverSetsTheFrameRateWithinAFrame) {
