@@ -222,6 +222,7 @@ struct Renderer::Impl {
     FrameRecord recording, shown;
     bool recordingNow = false;
     std::thread::id recordingThread;
+    bool recordingClipped = false;  // a clip is in force for the next recorded call
     bool shownValid = false;
     bool presented = false;
     // The leading calls that stayed the same from one frame to the next (the backdrop, the
@@ -624,6 +625,7 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
     lastSceneId = scene.Id();
 
     recording.Clear();
+    recordingClipped = false;
     recording.letterbox = letterbox;
     recording.outputW = outputW;
     recording.outputH = outputH;
@@ -786,6 +788,7 @@ void Renderer::Impl::RecordFill(SDL_FRect rect, Color32 color) {
 }
 
 void Renderer::Impl::RecordClip(const SDL_Rect* clip) {
+    recordingClipped = clip != nullptr;
     DrawCommand c;
     c.kind = clip ? CommandKind::Clip : CommandKind::NoClip;
     if (clip) {
@@ -843,6 +846,21 @@ void Renderer::Impl::DrawTexturedRect(Renderer&, const Texture& texture, const P
     }
     ++stats.copies;
     if (!IsWhite(tint)) ++stats.modulated;
+    if (software) {
+        // Recorded as the blit will place it (see ReplayCopy), so that a sprite drifting by
+        // less than a pixel leaves the frame unchanged and is not drawn again.
+        dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(std::lround(dst.w)),
+               static_cast<float>(std::lround(dst.h))};
+    }
+    if (tint.a == 255 && !recordingClipped && dst.x <= 0 && dst.y <= 0 &&
+        dst.x + dst.w >= static_cast<float>(letterbox.width) &&
+        dst.y + dst.h >= static_cast<float>(letterbox.height) && texture.Opaque()) {
+        // Nothing drawn so far shows through (a screen's backdrop over the world): left out,
+        // it is neither drawn nor able to make this frame differ from the last.
+        recording.commands.clear();
+        recording.vertices.clear();
+        recording.indices.clear();
+    }
     DrawCommand c;
     c.kind = CommandKind::Copy;
     c.flipX = flipX;
@@ -912,8 +930,15 @@ void Renderer::Impl::Geometry(Renderer&, const Texture* texture,
     c.indexCount = static_cast<std::uint32_t>(indices.size());
     const float h = static_cast<float>(letterbox.height);
     for (const ScreenVertex& v : vertices) {
-        recording.vertices.push_back(
-            SDL_Vertex{{v.position.x, h - v.position.y}, engine::ToSdl(v.color), {v.uv.x, v.uv.y}});
+        SDL_FPoint at{v.position.x, h - v.position.y};
+        if (software) {
+            // SDL's software rasterizer truncates corners to whole pixels; recorded so, a
+            // strip that sways by a fraction of a pixel (water, a rope) is the same frame.
+            at = {std::trunc(at.x), std::trunc(at.y)};
+        }
+        // Without a texture the coordinates are not read; left out, they cannot tell frames apart.
+        const SDL_FPoint uv = texture ? SDL_FPoint{v.uv.x, v.uv.y} : SDL_FPoint{0, 0};
+        recording.vertices.push_back(SDL_Vertex{at, engine::ToSdl(v.color), uv});
     }
     recording.indices.insert(recording.indices.end(), indices.begin(), indices.end());
     recording.commands.push_back(c);

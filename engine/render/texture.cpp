@@ -80,6 +80,17 @@ void Texture::SetFilter(FilterMode mode) {
     ++version_;
 }
 
+bool Texture::Opaque() const {
+    if (opaqueVersion_ != version_) {
+        const std::span<const std::uint8_t> bytes = image_.Bytes();
+        bool all = !image_.Empty();
+        for (std::size_t i = 3; all && i < bytes.size(); i += 4) all = bytes[i] == 255;
+        opaque_ = all;
+        opaqueVersion_ = version_;
+    }
+    return opaque_;
+}
+
 void Texture::ReleaseNative() const {
     // A renderer frees its textures when it goes; only a copy owned by the live one may be
     // destroyed here.

@@ -52,6 +52,10 @@ class Texture {
     // Bumped by every change of pixels or filter.
     std::uint64_t Version() const { return version_; }
 
+    // Whether every pixel has full alpha (worked out once per version): an opaque texture
+    // drawn over the whole screen hides everything drawn before it.
+    bool Opaque() const;
+
     // The renderer's copy, uploaded now if missing or stale; nullptr for an empty image or
     // when the upload failed (logged once per version). For the render module.
     SDL_Texture* Native(Renderer& renderer) const;
@@ -69,6 +73,8 @@ class Texture {
     mutable std::uint64_t nativeVersion_ = 0;
     mutable std::uint64_t failedVersion_ = 0;  // for failedRenderer_: not retried
     mutable std::uint64_t failedRenderer_ = 0;
+    mutable std::uint64_t opaqueVersion_ = 0;  // the version `opaque_` was worked out for
+    mutable bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -3,7 +3,10 @@
 #include "engine/render/accelerator_probe.h"
 #include "tests/engine/render/render_fixture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -83,6 +86,122 @@ TEST_F(FrameSkipTest, ATextureFreedWhileTheFrameIsRecordedIsLeftOutAndRedrawnNex
     EXPECT_TRUE(Presents());
     EXPECT_TRUE(Presents()) << "the frame with the hole is not taken for a finished one";
     EXPECT_FALSE(Presents());
+}
+
+// A sprite or a strip that drifts by a fraction of a pixel draws the same pixels on the
+// software renderer, so the frame is not drawn again; a whole pixel is.
+TEST_F(FrameSkipTest, DriftWithinAPixelIsNotDrawnAgainAndAWholePixelIs) {
+    auto& sprite = AddSprite("ball", {0, 0, 0}, kRed);
+    float sway = 0;
+    renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+        const engine::ScreenVertex v[3] = {{{10.2f + sway, 10.3f}, engine::Color::White(), {}},
+                                           {{60.4f + sway, 12.1f}, engine::Color::White(), {}},
+                                           {{30.6f + sway, 50.7f}, engine::Color::White(), {}}};
+        ctx.DrawTriangles(nullptr, v);
+    });
+    ASSERT_TRUE(Presents());
+    struct Step {
+        float sprite, strip;  // sprite x in world units (about 55 pixels a unit), strip x in pixels
+        bool drawn;
+    };
+    const Step steps[] = {
+        {0.002f, 0, false},  // a tenth of a pixel
+        {0.002f, 0.3f, false},
+        {0.002f, 0.75f, true},  // a corner crosses into the next pixel
+        {0.02f, 0.75f, true},   // one pixel
+        {0.02f, 0.75f, false},
+    };
+    for (const Step& s : steps) {
+        sprite.Object().GetTransform().SetPosition({s.sprite, 0, 0});
+        sway = s.strip;
+        EXPECT_EQ(Presents(), s.drawn) << "sprite " << s.sprite << ", strip " << s.strip;
+    }
+}
+
+// A screen whose backdrop covers the whole screen opaquely hides the world under it: the
+// world moving there changes nothing the player sees, so nothing is drawn; whatever lets
+// the world show through (a see-through tint or pixel, a clip, a part of the screen left
+// uncovered) keeps it drawn.
+TEST_F(FrameSkipTest, WhatAnOpaqueBackdropHidesDoesNotRedrawTheFrame) {
+    struct Case {
+        const char* what;
+        Color32 backdropPixel;
+        engine::Color tint;
+        engine::ScreenRect cover;
+        bool clipped;
+        bool hidden;
+    };
+    const float w = 540, h = 960;
+    const Case cases[] = {
+        {"opaque, whole screen", {90, 90, 200, 255}, {1, 1, 1, 1}, {0, 0, w, h}, false, true},
+        {"opaque, tinted", {90, 90, 200, 255}, {0.5f, 1, 0.2f, 1}, {-4, -4, w + 8, h + 8}, false,
+         true},
+        {"see-through tint", {90, 90, 200, 255}, {1, 1, 1, 0.99f}, {0, 0, w, h}, false, false},
+        {"a see-through pixel", {90, 90, 200, 254}, {1, 1, 1, 1}, {0, 0, w, h}, false, false},
+        {"a row left uncovered", {90, 90, 200, 255}, {1, 1, 1, 1}, {0, 1, w, h}, false, false},
+        {"under a clip", {90, 90, 200, 255}, {1, 1, 1, 1}, {0, 0, w, h}, true, false},
+    };
+    auto& ball = AddSprite("ball", {0, 0, 0}, kRed);
+    for (const Case& c : cases) {
+        auto backdrop = render_test::SolidTexture(8, 8, c.backdropPixel, "backdrop");
+        const int token = renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+            if (c.clipped) {
+                const engine::ScreenRect clip{0, 0, w, h - 10};
+                ctx.SetClip(&clip);
+            }
+            ctx.DrawTexture(*backdrop, c.cover, c.tint);
+        });
+        renderer->Invalidate();
+        ASSERT_TRUE(Presents()) << c.what;
+        auto& at = ball.Object().GetTransform();
+        at.SetPosition({at.Position().x + 1, 0, 0});
+        EXPECT_EQ(Presents(), !c.hidden) << c.what;
+        renderer->RemoveOverlayPass(token);
+    }
+}
+
+// The skip above relies on SDL's software rasterizer placing triangle corners on whole
+// pixels; if a newer SDL drew fractions, moves would be hidden. Checked on SDL itself.
+TEST(SoftwareRasterizerTest, TriangleCornersLandOnWholePixels) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    const SDL_Rect viewport{3, 5, 58, 57};
+    auto draw = [&](const SDL_Vertex (&v)[3]) {
+        SDL_RenderSetViewport(r, nullptr);
+        SDL_SetRenderDrawColor(r, 10, 20, 30, 255);
+        SDL_RenderClear(r);
+        SDL_RenderSetViewport(r, &viewport);
+        SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
+        SDL_RenderFlush(r);
+        const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector<std::uint8_t>(p, p + surface->pitch * surface->h);
+    };
+    // Corners off the screen's edge too: truncation runs towards zero there.
+    const SDL_FPoint corners[][3] = {
+        {{2, 3}, {40, 7}, {20, 50}}, {{-6, 10}, {30, -4}, {55, 44}}, {{0, 0}, {57, 1}, {1, 56}}};
+    const float fractions[] = {0.25f, 0.5f, 0.9f};
+    for (const auto& c : corners) {
+        SDL_Vertex whole[3], drifted[3];
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Color colour{static_cast<Uint8>(60 * k + 40), 200, 90, 180};
+            whole[k] = {c[k], colour, {0, 0}};
+            drifted[k] = whole[k];
+        }
+        const auto reference = draw(whole);
+        for (float f : fractions) {
+            for (int k = 0; k < 3; ++k) {
+                const float away = c[k].x < 0 ? -f : f;  // within the same whole pixel
+                drifted[k].position = {c[k].x + away, c[k].y + (c[k].y < 0 ? -f : f)};
+            }
+            EXPECT_EQ(draw(drifted), reference) << "corners drifted by " << f;
+        }
+        for (int k = 0; k < 3; ++k) drifted[k].position = {c[k].x + 1, c[k].y};
+        EXPECT_NE(draw(drifted), reference) << "a whole pixel must show";
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
 }
 
 TEST(RendererChoiceTest, NamesParse) {
