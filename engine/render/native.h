@@ -39,6 +39,8 @@ class TintCache {
         int maxNewPerFrame = 32;
         // Copies larger than this on either side are not worth caching.
         int maxSide = 1024;
+        // A copy no frame has shown for this many drawn frames is let go (a screen left).
+        int maxIdleFrames = 240;
     };
 
     TintCache() = default;
@@ -50,12 +52,24 @@ class TintCache {
     void BeginFrame() {
         ++frame_;
         madeThisFrame_ = 0;
+        deferred_ = false;
     }
+    // Whether a copy was refused this frame only because the frame had made enough: drawn
+    // modulated now, it will be drawn from its copy in a later frame.
+    bool Deferred() const { return deferred_; }
     // The copy of `source` of `texture`, tinted, flipped and resampled to `w` × `h`; nullptr
     // when the limits refuse it this frame.
     SDL_Texture* Get(SDL_Renderer* renderer, std::uint32_t format, const Texture& texture,
                      const PixelRect& source, Color32 tint, bool flipX, bool flipY, int w, int h,
                      RenderStats& stats);
+    // Marks the copy as shown this frame when it exists: a frame drawn only where it changed
+    // still shows everything else it holds.
+    void Touch(const Texture& texture, const PixelRect& source, Color32 tint, bool flipX,
+               bool flipY, int w, int h);
+    // Lets go of the copies idle for longer than the limit.
+    void EvictIdle();
+    // Whether a copy drawn `w` × `h` is small enough to be cached at all.
+    bool Holds(int w, int h) const { return w <= limits_.maxSide && h <= limits_.maxSide; }
     // Destroys every copy (before the SDL renderer goes).
     void Clear();
 
@@ -86,6 +100,7 @@ class TintCache {
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 0;
     int madeThisFrame_ = 0;
+    bool deferred_ = false;
     std::vector<std::uint8_t> scratch_;
 };
 

@@ -45,8 +45,12 @@ bool IsWhite(Color32 c) {
 // field plane seen by an unrotated camera project to exact rectangles up to float rounding.
 constexpr float kAxisTolerance = 0.05f;
 
-// How many more unchanged leading calls than the cached layer holds make it worth rebuilding.
-constexpr std::size_t kLayerGrowth = 4;
+// Damage is kept as at most this many rectangles; past it the two that grow least merge.
+constexpr std::size_t kMaxDamageRects = 8;
+// With more than this share of the screen damaged, the frame is simply drawn whole.
+constexpr float kWholeFrameShare = 0.6f;
+// How far ahead in the other frame's calls a call that differs looks for its match.
+constexpr std::size_t kMatchLookahead = 32;
 
 struct SortItem {
     int order;
@@ -70,6 +74,10 @@ enum class CommandKind : std::uint8_t { Copy, Geometry, Fill, Clip, NoClip };
 struct DrawCommand {
     CommandKind kind = CommandKind::Copy;
     bool flipX = false, flipY = false;
+    // Untextured triangles blend by the renderer's draw mode, which the frame's background
+    // fill leaves off and a fill turns on: recorded, so that a call drawn on its own is drawn
+    // as it was in the whole frame.
+    bool drawBlend = false;
     const Texture* texture = nullptr;  // null once the texture is gone (replay skips it)
     std::uint64_t uid = 0, version = 0;
     PixelRect source;
@@ -78,7 +86,8 @@ struct DrawCommand {
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
 
     bool operator==(const DrawCommand& o) const {
-        return kind == o.kind && flipX == o.flipX && flipY == o.flipY && uid == o.uid &&
+        return kind == o.kind && flipX == o.flipX && flipY == o.flipY &&
+               drawBlend == o.drawBlend && uid == o.uid &&
                version == o.version && source == o.source &&
                std::memcmp(dst, o.dst, sizeof dst) == 0 && color == o.color &&
                firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
@@ -99,31 +108,26 @@ struct FrameRecord {
         vertices.clear();
         indices.clear();
     }
-    // How many leading commands draw the same in both frames (vertices and indices included).
-    std::size_t CommonPrefix(const FrameRecord& o) const {
-        if (!(letterbox == o.letterbox) || !(background == o.background)) return 0;
-        const std::size_t n = std::min(commands.size(), o.commands.size());
-        std::size_t i = 0;
-        for (; i < n; ++i) {
-            const DrawCommand& a = commands[i];
-            if (!(a == o.commands[i])) break;
-            if (a.kind == CommandKind::Copy && !a.texture) break;
-            if (a.kind == CommandKind::Geometry) {
-                if (a.uid != 0 && !a.texture) break;
-                if (a.vertexCount &&
-                    std::memcmp(vertices.data() + a.firstVertex, o.vertices.data() + a.firstVertex,
-                                a.vertexCount * sizeof(SDL_Vertex)) != 0) {
-                    break;
-                }
-                if (a.indexCount &&
-                    !std::equal(indices.begin() + a.firstIndex,
-                                indices.begin() + a.firstIndex + a.indexCount,
-                                o.indices.begin() + a.firstIndex)) {
-                    break;
-                }
-            }
+    // Whether command `a` of this frame draws exactly what command `b` of `o` draws (the clip
+    // in force aside): same texture and version, places, tint and triangles.
+    bool SameCall(std::size_t a, const FrameRecord& o, std::size_t b) const {
+        const DrawCommand& x = commands[a];
+        const DrawCommand& y = o.commands[b];
+        if (x.kind != y.kind || x.flipX != y.flipX || x.flipY != y.flipY ||
+            x.drawBlend != y.drawBlend || x.uid != y.uid ||
+            x.version != y.version || !(x.source == y.source) ||
+            std::memcmp(x.dst, y.dst, sizeof x.dst) != 0 || !(x.color == y.color) ||
+            x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
+            return false;
         }
-        return i;
+        if (x.uid != 0 && !x.texture) return false;  // gone: not drawn as before
+        if (x.kind != CommandKind::Geometry) return true;
+        return (x.vertexCount == 0 ||
+                std::memcmp(vertices.data() + x.firstVertex, o.vertices.data() + y.firstVertex,
+                            x.vertexCount * sizeof(SDL_Vertex)) == 0) &&
+               std::equal(indices.begin() + x.firstIndex,
+                          indices.begin() + x.firstIndex + x.indexCount,
+                          o.indices.begin() + y.firstIndex);
     }
     bool SameAs(const FrameRecord& o) const {
         return letterbox == o.letterbox && outputW == o.outputW && outputH == o.outputH &&
@@ -185,6 +189,19 @@ Vec2 Letterbox::OutputToScreen(float outputX, float outputY) const {
             static_cast<float>(height) - (outputY - static_cast<float>(y))};
 }
 
+// The pixels a drawing call may touch (inside its clip and the game area, a pixel to spare
+// for filtering) and the clip in force for it.
+struct CallReach {
+    SDL_Rect reach{0, 0, 0, 0};
+    SDL_Rect clip{0, 0, 0, 0};
+    bool clipped = false;
+    bool SameClip(const CallReach& o) const {
+        return clipped == o.clipped &&
+               (!clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w &&
+                             clip.h == o.clip.h));
+    }
+};
+
 struct Renderer::Impl {
     RendererConfig config;
     std::uint64_t id = NextRendererId();
@@ -223,15 +240,18 @@ struct Renderer::Impl {
     bool recordingNow = false;
     std::thread::id recordingThread;
     bool recordingClipped = false;  // a clip is in force for the next recorded call
+    bool recordingBlend = false;    // the draw blend mode a whole replay has on here
     bool shownValid = false;
     bool presented = false;
-    // The leading calls that stayed the same from one frame to the next (the backdrop, the
-    // vignette, walls, whatever did not move), rasterized once into `layer` and copied whole
-    // after that: one opaque copy instead of several full-screen blends.
-    SDL_Texture* layer = nullptr;
-    FrameRecord layerFrame;  // its commands are the layer's prefix
-    std::size_t layerCommands = 0;
-    int layerW = 0, layerH = 0;
+    // The software renderer keeps the frame on screen in `canvas` (the game area's size): a
+    // changed frame is drawn again only where its calls differ from the frame there, and the
+    // canvas is copied to the output. `canvasValid`: it holds `shown`, pixel for pixel.
+    SDL_Texture* canvas = nullptr;
+    int canvasW = 0, canvasH = 0;
+    bool canvasValid = false;
+    std::vector<SDL_Rect> damage;
+    // Per call of the frame drawn and of the frame on screen: what it may touch.
+    std::vector<CallReach> reachNew, reachShown;
     // Why the window uses the renderer it does, for the one line that says so.
     std::string choiceReason;
 
@@ -242,15 +262,20 @@ struct Renderer::Impl {
     // Returns whether it rasterized.
     bool RenderFrame(Scene& scene, bool force);
     void Replay(Renderer& owner, const FrameRecord& frame);
-    // Replays commands [begin, end) of `frame` into the current target.
-    void ReplayRange(Renderer& owner, const FrameRecord& frame, std::size_t begin, std::size_t end);
-    // The number of leading commands of `frame` the layer now holds (0: none usable).
-    std::size_t PrepareLayer(Renderer& owner, const FrameRecord& frame);
-    void DropLayer() {
-        if (layer) SDL_DestroyTexture(layer);
-        layer = nullptr;
-        layerCommands = 0;
-        layerFrame.Clear();
+    // Replays command `i` of `frame` (a copy, triangles or a fill) into the current target.
+    void ReplayCall(Renderer& owner, const FrameRecord& frame, std::size_t i);
+    // Draws `frame` into the canvas, only where it differs from the canvas when that holds the
+    // frame on screen; false when there is no canvas (the caller draws the frame whole).
+    bool DrawIntoCanvas(Renderer& owner, const FrameRecord& frame);
+    // Where `frame` and `shown` differ, as rectangles in `damage`.
+    void FindDamage(const FrameRecord& frame);
+    void AddDamage(SDL_Rect r);
+    // Draws every call of `frame` that reaches `area`, clipped to it, over the background.
+    void Redraw(Renderer& owner, const FrameRecord& frame, const SDL_Rect& area);
+    void DropCanvas() {
+        if (canvas) SDL_DestroyTexture(canvas);
+        canvas = nullptr;
+        canvasValid = false;
     }
     void DrawWorld(Scene& scene, const Camera& camera);
     void RunOverlays();
@@ -268,6 +293,31 @@ struct Renderer::Impl {
                           SDL_FRect dst, Color32 tint, bool flipX, bool flipY);
     void ReplayCopy(Renderer& owner, const Texture& texture, const PixelRect& src, SDL_FRect dst,
                     Color32 tint, bool flipX, bool flipY);
+    // A sprite stretched past what the tint cache holds (the field's backdrop) is resampled
+    // by SDL into a scratch picture of its whole size at every copy, however little of it is
+    // drawn. Its visible part is kept resampled here, by SDL the same way, and copied 1:1
+    // with the tint: the same pixels (SDL resamples, then tints while blending).
+    struct ScaledCopy {
+        std::uint64_t uid = 0, version = 0;
+        PixelRect source;
+        SDL_Rect dst{0, 0, 0, 0};      // where the whole sprite lands
+        SDL_Rect visible{0, 0, 0, 0};  // the part inside the game area, which `texture` holds
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastFrame = 0;
+    };
+    std::vector<ScaledCopy> scaledCopies;
+    std::uint64_t replayFrame = 0;
+    static bool TakesScaledCopy(const DrawCommand& c, const TintCache& tints);
+    // Makes the copies `frame` needs that are missing and lets go of those it no longer uses.
+    void PrepareScaledCopies(Renderer& owner, const FrameRecord& frame);
+    const ScaledCopy* FindScaledCopy(const Texture& texture, const PixelRect& src,
+                                     const SDL_Rect& dst) const;
+    void DropScaledCopies() {
+        for (ScaledCopy& s : scaledCopies) {
+            if (s.texture) SDL_DestroyTexture(s.texture);
+        }
+        scaledCopies.clear();
+    }
     void RecordFill(SDL_FRect rect, Color32 color);
     void RecordClip(const SDL_Rect* clip);
     void Geometry(Renderer& owner, const Texture* texture, std::span<const ScreenVertex> vertices,
@@ -435,7 +485,8 @@ Renderer::Renderer(RendererConfig config) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
     impl_->tints.Clear();
-    impl_->DropLayer();
+    impl_->DropCanvas();
+    impl_->DropScaledCopies();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->surface) SDL_FreeSurface(impl_->surface);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -464,7 +515,7 @@ bool Renderer::Presented() const {
 }
 void Renderer::Invalidate() {
     impl_->shownValid = false;
-    impl_->DropLayer();
+    impl_->canvasValid = false;
 }
 
 void NoteTextureGone(const Texture& texture) {
@@ -626,6 +677,7 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
 
     recording.Clear();
     recordingClipped = false;
+    recordingBlend = false;
     recording.letterbox = letterbox;
     recording.outputW = outputW;
     recording.outputH = outputH;
@@ -650,10 +702,13 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
     std::swap(recording, shown);
     // A texture gone during the frame left a hole in the picture: it is not the frame asked
     // for, so the next one is drawn whatever it records.
-    shownValid = std::none_of(shown.commands.begin(), shown.commands.end(), [](const DrawCommand& c) {
-        return c.kind != CommandKind::Fill && c.kind != CommandKind::Clip &&
-               c.kind != CommandKind::NoClip && c.uid != 0 && !c.texture;
-    });
+    // Likewise a frame drawn with copies the tint cache put off: they look a little different
+    // once made.
+    shownValid = !tints.Deferred() &&
+                 std::none_of(shown.commands.begin(), shown.commands.end(), [](const DrawCommand& c) {
+                     return c.kind != CommandKind::Fill && c.kind != CommandKind::Clip &&
+                            c.kind != CommandKind::NoClip && c.uid != 0 && !c.texture;
+                 });
     stats.tintCacheEntries = tints.Entries();
     stats.tintCacheBytes = tints.Bytes();
     return true;
@@ -661,124 +716,395 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
 
 void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
     tints.BeginFrame();
-    const std::size_t cached = PrepareLayer(owner, frame);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    if (frame.letterbox.width <= 0 || frame.letterbox.height <= 0) return;  // minimised
-    SDL_Rect area{frame.letterbox.x, frame.letterbox.y, frame.letterbox.width,
-                  frame.letterbox.height};
-    SDL_RenderSetViewport(renderer, &area);
-    if (cached > 0) {
-        SDL_RenderCopy(renderer, layer, nullptr, nullptr);
-        // The clip the cached calls left in force holds for the calls after them.
-        for (std::size_t i = cached; i-- > 0;) {
-            const DrawCommand& c = frame.commands[i];
-            if (c.kind == CommandKind::Clip || c.kind == CommandKind::NoClip) {
-                ReplayRange(owner, frame, i, i + 1);
-                break;
-            }
-        }
-    } else {
-        const Color32 bg = frame.background;
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-        SDL_RenderFillRect(renderer, nullptr);
-    }
-    ReplayRange(owner, frame, cached, frame.commands.size());
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, nullptr);
-}
-
-std::size_t Renderer::Impl::PrepareLayer(Renderer& owner, const FrameRecord& frame) {
     const Letterbox& box = frame.letterbox;
-    if (box.width <= 0 || box.height <= 0) return 0;
-    // A new layer only from calls that were the same in the frame on screen: what changes
-    // every frame is not worth caching.
-    const std::size_t stable = shownValid ? frame.CommonPrefix(shown) : 0;
-    const bool usable = layer && layerW == box.width && layerH == box.height &&
-                        layerCommands > 0 && frame.CommonPrefix(layerFrame) >= layerCommands;
-    // Kept until clearly more has come to rest than it holds (a rebuild costs a frame's copy).
-    if (usable && stable < layerCommands + kLayerGrowth) return layerCommands;
-    if (stable == 0) return 0;
-    if (!layer || layerW != box.width || layerH != box.height) {
-        if (layer) SDL_DestroyTexture(layer);
-        layer = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET, box.width,
-                                  box.height);
-        layerW = box.width;
-        layerH = box.height;
-        layerCommands = 0;
-        if (!layer) return 0;  // drawn without one
-        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+    const bool bars = box.x != 0 || box.y != 0 || box.width != outputW || box.height != outputH;
+    if (bars || box.width <= 0 || box.height <= 0) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
     }
-    if (SDL_SetRenderTarget(renderer, layer) != 0) {
-        DropLayer();
-        return 0;
+    if (box.width <= 0 || box.height <= 0) return;  // minimised
+    SDL_Rect area{box.x, box.y, box.width, box.height};
+    if (software && DrawIntoCanvas(owner, frame)) {
+        SDL_RenderSetViewport(renderer, &area);
+        SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+        SDL_RenderSetViewport(renderer, nullptr);
+        return;
     }
+    SDL_RenderSetViewport(renderer, &area);
     const Color32 bg = frame.background;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderClear(renderer);
-    ReplayRange(owner, frame, 0, stable);
+    SDL_RenderFillRect(renderer, nullptr);
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (c.kind == CommandKind::Clip) {
+            SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
+                       static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
+            SDL_RenderSetClipRect(renderer, &r);
+        } else if (c.kind == CommandKind::NoClip) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        } else {
+            ReplayCall(owner, frame, i);
+        }
+    }
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderTarget(renderer, nullptr);
-    layerFrame = frame;
-    layerCommands = stable;
-    return stable;
+    SDL_RenderSetViewport(renderer, nullptr);
 }
 
-void Renderer::Impl::ReplayRange(Renderer& owner, const FrameRecord& frame, std::size_t begin,
-                                 std::size_t end) {
-    for (std::size_t i = begin; i < end; ++i) {
+namespace {
+
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+long long Area(const SDL_Rect& r) {
+    return static_cast<long long>(r.w) * r.h;
+}
+
+// The pixels each drawing call of `frame` may touch, inside its clip and the game area, with
+// a pixel to spare for filtering; and the clip in force at each call.
+void Reach(const FrameRecord& frame, std::vector<CallReach>& reach) {
+    const SDL_Rect screen{0, 0, frame.letterbox.width, frame.letterbox.height};
+    reach.assign(frame.commands.size(), CallReach{});
+    SDL_Rect clip = screen;
+    bool clipped = false;
+    auto span = [](float lo, float hi, int& start, int& size) {
+        start = static_cast<int>(std::floor(lo)) - 1;
+        size = static_cast<int>(std::ceil(hi)) + 1 - start;
+    };
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
         const DrawCommand& c = frame.commands[i];
+        SDL_Rect r{0, 0, 0, 0};
         switch (c.kind) {
+            case CommandKind::Clip:
+                clip = Intersect(screen, {static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
+                                          static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])});
+                clipped = true;
+                continue;
+            case CommandKind::NoClip:
+                clip = screen;
+                clipped = false;
+                continue;
             case CommandKind::Copy:
-                if (c.texture) {
-                    ReplayCopy(owner, *c.texture, c.source, {c.dst[0], c.dst[1], c.dst[2], c.dst[3]},
-                               c.color, c.flipX, c.flipY);
-                }
+            case CommandKind::Fill:
+                span(c.dst[0], c.dst[0] + c.dst[2], r.x, r.w);
+                span(c.dst[1], c.dst[1] + c.dst[3], r.y, r.h);
                 break;
             case CommandKind::Geometry: {
-                SDL_Texture* native = nullptr;
-                if (c.uid != 0) {
-                    if (!c.texture) break;
-                    native = c.texture->Native(owner);
-                    if (!native) break;
-                    // Vertex colours carry the tint; a modulation left from a copy would apply
-                    // twice.
-                    SDL_SetTextureColorMod(native, 255, 255, 255);
-                    SDL_SetTextureAlphaMod(native, 255);
+                if (c.vertexCount == 0) break;
+                float x0 = frame.vertices[c.firstVertex].position.x, x1 = x0;
+                float y0 = frame.vertices[c.firstVertex].position.y, y1 = y0;
+                for (std::uint32_t k = 1; k < c.vertexCount; ++k) {
+                    const SDL_FPoint& p = frame.vertices[c.firstVertex + k].position;
+                    x0 = std::min(x0, p.x);
+                    x1 = std::max(x1, p.x);
+                    y0 = std::min(y0, p.y);
+                    y1 = std::max(y1, p.y);
                 }
-                SDL_RenderGeometry(renderer, native, frame.vertices.data() + c.firstVertex,
-                                   static_cast<int>(c.vertexCount),
-                                   c.indexCount ? frame.indices.data() + c.firstIndex : nullptr,
-                                   static_cast<int>(c.indexCount));
+                span(x0, x1, r.x, r.w);
+                span(y0, y1, r.y, r.h);
                 break;
             }
-            case CommandKind::Fill: {
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-                SDL_FRect r{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
-                SDL_RenderFillRectF(renderer, &r);
-                break;
-            }
-            case CommandKind::Clip: {
-                SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
-                           static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
-                SDL_RenderSetClipRect(renderer, &r);
-                break;
-            }
-            case CommandKind::NoClip:
-                SDL_RenderSetClipRect(renderer, nullptr);
-                break;
         }
+        reach[i] = {Intersect(r, clip), clip, clipped};
+    }
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool IsDrawing(const DrawCommand& c) {
+    return c.kind != CommandKind::Clip && c.kind != CommandKind::NoClip;
+}
+
+}  // namespace
+
+void Renderer::Impl::AddDamage(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Whatever it overlaps becomes one with it, so the rectangles stay apart.
+    for (std::size_t k = 0; k < damage.size();) {
+        if (Overlap(damage[k], r)) {
+            r = Union(damage[k], r);
+            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    damage.push_back(r);
+    while (damage.size() > kMaxDamageRects) {
+        std::size_t bestA = 0, bestB = 1;
+        long long bestGrowth = -1;
+        for (std::size_t a = 0; a < damage.size(); ++a) {
+            for (std::size_t b = a + 1; b < damage.size(); ++b) {
+                const long long growth =
+                    Area(Union(damage[a], damage[b])) - Area(damage[a]) - Area(damage[b]);
+                if (bestGrowth < 0 || growth < bestGrowth) {
+                    bestGrowth = growth;
+                    bestA = a;
+                    bestB = b;
+                }
+            }
+        }
+        SDL_Rect merged = Union(damage[bestA], damage[bestB]);
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestB));
+        damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestA));
+        AddDamage(merged);
+    }
+}
+
+void Renderer::Impl::FindDamage(const FrameRecord& frame) {
+    // Calls are paired in order (a common subsequence of both frames); a pixel that no
+    // unpaired call reaches is reached by the same calls in the same order in both frames,
+    // so it is already right on the canvas.
+    Reach(shown, reachShown);
+    auto same = [&](std::size_t a, std::size_t b) {
+        return reachNew[a].SameClip(reachShown[b]) && frame.SameCall(a, shown, b);
+    };
+    const std::size_t na = frame.commands.size(), nb = shown.commands.size();
+    std::size_t a = 0, b = 0;
+    auto skipA = [&](std::size_t& i) {
+        AddDamage(reachNew[i].reach);
+        ++i;
+    };
+    auto skipB = [&](std::size_t& j) {
+        AddDamage(reachShown[j].reach);
+        ++j;
+    };
+    while (a < na && b < nb) {
+        if (!IsDrawing(frame.commands[a])) {
+            ++a;
+            continue;
+        }
+        if (!IsDrawing(shown.commands[b])) {
+            ++b;
+            continue;
+        }
+        if (same(a, b)) {
+            ++a;
+            ++b;
+            continue;
+        }
+        // The nearest place where the two frames agree again: calls added or taken away.
+        std::size_t added = 0, removed = 0;
+        for (std::size_t d = 1; d <= kMatchLookahead; ++d) {
+            if (b + d < nb && IsDrawing(shown.commands[b + d]) && same(a, b + d)) {
+                removed = d;
+                break;
+            }
+            if (a + d < na && IsDrawing(frame.commands[a + d]) && same(a + d, b)) {
+                added = d;
+                break;
+            }
+        }
+        if (removed) {
+            for (std::size_t k = 0; k < removed; ++k) skipB(b);
+        } else if (added) {
+            for (std::size_t k = 0; k < added; ++k) skipA(a);
+        } else {
+            skipA(a);
+            skipB(b);
+        }
+    }
+    while (a < na) skipA(a);
+    while (b < nb) skipB(b);
+}
+
+bool Renderer::Impl::TakesScaledCopy(const DrawCommand& c, const TintCache& tints) {
+    if (c.kind != CommandKind::Copy || !c.texture || c.flipX || c.flipY) return false;
+    const int w = static_cast<int>(c.dst[2]), h = static_cast<int>(c.dst[3]);
+    const bool stretched = w != c.source.width || h != c.source.height;
+    return stretched && w > 0 && h > 0 && !tints.Holds(w, h);
+}
+
+void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& frame) {
+    ++replayFrame;
+    const SDL_Rect screen{0, 0, frame.letterbox.width, frame.letterbox.height};
+    for (const DrawCommand& c : frame.commands) {
+        if (c.kind == CommandKind::Copy && c.texture) {
+            tints.Touch(*c.texture, c.source, c.color, c.flipX, c.flipY,
+                        static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3]));
+        }
+        if (!TakesScaledCopy(c, tints)) continue;
+        const SDL_Rect dst{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
+                           static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
+        if (const ScaledCopy* found = FindScaledCopy(*c.texture, c.source, dst)) {
+            const_cast<ScaledCopy*>(found)->lastFrame = replayFrame;
+            continue;
+        }
+        const SDL_Rect visible = Intersect(dst, screen);
+        SDL_Texture* native = c.texture->Native(owner);
+        if (visible.w <= 0 || visible.h <= 0 || !native) continue;
+        SDL_Texture* made = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET,
+                                              visible.w, visible.h);
+        if (!made) continue;
+        if (SDL_SetRenderTarget(renderer, made) != 0) {
+            SDL_DestroyTexture(made);
+            continue;
+        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureBlendMode(native, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(native, 255, 255, 255);
+        SDL_SetTextureAlphaMod(native, 255);
+        const SDL_Rect s{c.source.x, c.source.y, c.source.width, c.source.height};
+        const SDL_FRect at{static_cast<float>(dst.x - visible.x),
+                           static_cast<float>(dst.y - visible.y), static_cast<float>(dst.w),
+                           static_cast<float>(dst.h)};
+        SDL_RenderCopyF(renderer, native, &s, &at);
+        SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        scaledCopies.push_back(
+            {c.uid, c.version, c.source, dst, visible, made, replayFrame});
+    }
+    tints.EvictIdle();
+    std::erase_if(scaledCopies, [this](const ScaledCopy& s) {
+        if (s.lastFrame == replayFrame) return false;
+        SDL_DestroyTexture(s.texture);
+        return true;
+    });
+}
+
+const Renderer::Impl::ScaledCopy* Renderer::Impl::FindScaledCopy(const Texture& texture,
+                                                                 const PixelRect& src,
+                                                                 const SDL_Rect& dst) const {
+    for (const ScaledCopy& s : scaledCopies) {
+        if (s.uid == texture.Uid() && s.version == texture.Version() && s.source == src &&
+            SameRect(s.dst, dst)) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+bool Renderer::Impl::DrawIntoCanvas(Renderer& owner, const FrameRecord& frame) {
+    const Letterbox& box = frame.letterbox;
+    if (!canvas || canvasW != box.width || canvasH != box.height) {
+        DropCanvas();
+        canvas = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET, box.width,
+                                   box.height);
+        if (!canvas) return false;
+        canvasW = box.width;
+        canvasH = box.height;
+        SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
+    }
+    PrepareScaledCopies(owner, frame);
+    if (SDL_SetRenderTarget(renderer, canvas) != 0) {
+        DropCanvas();
+        return false;
+    }
+    const SDL_Rect whole{0, 0, box.width, box.height};
+    damage.clear();
+    Reach(frame, reachNew);
+    if (canvasValid && shownValid && shown.letterbox == frame.letterbox &&
+        shown.background == frame.background) {
+        FindDamage(frame);
+        long long area = 0;
+        for (const SDL_Rect& r : damage) area += Area(Intersect(r, whole));
+        if (static_cast<float>(area) > kWholeFrameShare * static_cast<float>(Area(whole))) {
+            damage.assign(1, whole);
+        }
+    } else {
+        damage.assign(1, whole);
+    }
+    for (const SDL_Rect& r : damage) {
+        const SDL_Rect area = Intersect(r, whole);
+        if (area.w > 0 && area.h > 0) Redraw(owner, frame, area);
+    }
+    stats.redrawnRects = static_cast<int>(damage.size());
+    for (const SDL_Rect& r : damage) stats.redrawnPixels += Area(Intersect(r, whole));
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    // Copies the tint cache could not make this frame were drawn modulated; once they exist
+    // they draw a little differently, so the next frame is drawn whole again.
+    canvasValid = !tints.Deferred();
+    return true;
+}
+
+void Renderer::Impl::Redraw(Renderer& owner, const FrameRecord& frame, const SDL_Rect& area) {
+    const Color32 bg = frame.background;
+    SDL_RenderSetClipRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer, &area);
+    SDL_Rect current = area;
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
+        if (!IsDrawing(frame.commands[i])) continue;
+        const CallReach& at = reachNew[i];
+        const SDL_Rect reach = Intersect(at.reach, area);
+        if (reach.w <= 0 || reach.h <= 0) continue;
+        const SDL_Rect clip = at.clipped ? Intersect(at.clip, area) : area;
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        if (!SameRect(clip, current)) {
+            SDL_RenderSetClipRect(renderer, &clip);
+            current = clip;
+        }
+        ReplayCall(owner, frame, i);
+    }
+}
+
+void Renderer::Impl::ReplayCall(Renderer& owner, const FrameRecord& frame, std::size_t i) {
+    const DrawCommand& c = frame.commands[i];
+    switch (c.kind) {
+        case CommandKind::Copy:
+            if (c.texture) {
+                ReplayCopy(owner, *c.texture, c.source, {c.dst[0], c.dst[1], c.dst[2], c.dst[3]},
+                           c.color, c.flipX, c.flipY);
+            }
+            break;
+        case CommandKind::Geometry: {
+            SDL_Texture* native = nullptr;
+            if (c.uid != 0) {
+                if (!c.texture) break;
+                native = c.texture->Native(owner);
+                if (!native) break;
+                // Vertex colours carry the tint; a modulation left from a copy would apply
+                // twice.
+                SDL_SetTextureColorMod(native, 255, 255, 255);
+                SDL_SetTextureAlphaMod(native, 255);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer,
+                                           c.drawBlend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            }
+            SDL_RenderGeometry(renderer, native, frame.vertices.data() + c.firstVertex,
+                               static_cast<int>(c.vertexCount),
+                               c.indexCount ? frame.indices.data() + c.firstIndex : nullptr,
+                               static_cast<int>(c.indexCount));
+            break;
+        }
+        case CommandKind::Fill: {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+            SDL_FRect r{c.dst[0], c.dst[1], c.dst[2], c.dst[3]};
+            SDL_RenderFillRectF(renderer, &r);
+            break;
+        }
+        case CommandKind::Clip:
+        case CommandKind::NoClip:
+            break;
     }
 }
 
 void Renderer::Impl::RecordFill(SDL_FRect rect, Color32 color) {
     DrawCommand c;
     c.kind = CommandKind::Fill;
+    recordingBlend = true;
     c.dst[0] = rect.x;
     c.dst[1] = rect.y;
     c.dst[2] = rect.w;
@@ -895,6 +1221,13 @@ void Renderer::Impl::ReplayCopy(Renderer& owner, const Texture& texture, const P
                 SDL_RenderCopyF(renderer, tinted, nullptr, &snapped);
                 return;
             }
+            if (const ScaledCopy* pre =
+                    FindScaledCopy(texture, src, {static_cast<int>(x0), static_cast<int>(y0), w, h})) {
+                SDL_SetTextureColorMod(pre->texture, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(pre->texture, tint.a);
+                SDL_RenderCopy(renderer, pre->texture, nullptr, &pre->visible);
+                return;
+            }
         }
         dst = snapped;
     }
@@ -923,6 +1256,8 @@ void Renderer::Impl::Geometry(Renderer&, const Texture* texture,
         c.texture = texture;
         c.uid = texture->Uid();
         c.version = texture->Version();
+    } else {
+        c.drawBlend = recordingBlend;
     }
     c.firstVertex = static_cast<std::uint32_t>(recording.vertices.size());
     c.vertexCount = static_cast<std::uint32_t>(vertices.size());

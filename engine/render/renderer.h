@@ -90,6 +90,8 @@ struct RenderStats {
     int modulated = 0;        // copies drawn with per-draw colour modulation
     int tintCacheEntries = 0;
     bool skipped = false;     // the frame matched the one on screen: nothing was drawn
+    int redrawnRects = 0;     // software: rectangles drawn again where the frame changed
+    long long redrawnPixels = 0;  // software: their area
     std::size_t tintCacheBytes = 0;
 };
 

@@ -82,6 +82,25 @@ bool TintCache::EvictOne() {
     return true;
 }
 
+void TintCache::Touch(const Texture& texture, const PixelRect& source, Color32 tint, bool flipX,
+                      bool flipY, int w, int h) {
+    const Key key{texture.Uid(), texture.Version(), source, tint,
+                  static_cast<std::uint8_t>((flipX ? 1 : 0) | (flipY ? 2 : 0)), w, h};
+    if (auto it = entries_.find(key); it != entries_.end()) it->second.lastUsed = frame_;
+}
+
+void TintCache::EvictIdle() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(limits_.maxIdleFrames)) {
+            SDL_DestroyTexture(it->second.texture);
+            bytes_ -= it->second.bytes;
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 SDL_Texture* TintCache::Get(SDL_Renderer* renderer, std::uint32_t format, const Texture& texture,
                             const PixelRect& source, Color32 tint, bool flipX, bool flipY, int w,
                             int h, RenderStats& stats) {
@@ -98,7 +117,11 @@ SDL_Texture* TintCache::Get(SDL_Renderer* renderer, std::uint32_t format, const 
         return it->second.texture;
     }
     if (w <= 0 || h <= 0 || w > limits_.maxSide || h > limits_.maxSide || source.width <= 0 ||
-        source.height <= 0 || madeThisFrame_ >= limits_.maxNewPerFrame) {
+        source.height <= 0) {
+        return nullptr;
+    }
+    if (madeThisFrame_ >= limits_.maxNewPerFrame) {
+        deferred_ = true;
         return nullptr;
     }
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u;

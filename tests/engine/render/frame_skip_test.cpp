@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -118,6 +119,99 @@ TEST_F(FrameSkipTest, DriftWithinAPixelIsNotDrawnAgainAndAWholePixelIs) {
     }
 }
 
+// Where only part of a frame changed only that part is drawn again, over what the last frame
+// left; every frame must still be, pixel for pixel, the frame drawn whole.
+TEST_F(FrameSkipTest, AFrameDrawnOnlyWhereItChangedIsTheFrameDrawnWhole) {
+    const Color32 colors[4] = {{200, 40, 40, 160}, {40, 200, 40, 200}, {40, 40, 200, 255},
+                               {250, 250, 250, 90}};
+    std::vector<engine::SpriteRenderer*> still;
+    for (int i = 0; i < 12; ++i) {
+        auto& s = AddSprite("still" + std::to_string(i),
+                            {static_cast<float>(i % 4) * 1.3f - 2, static_cast<float>(i / 4) * 1.1f - 1, 0},
+                            colors[i % 4], 30, 30);
+        if (i % 3 == 0) s.SetColor({1, 0.8f, 0.5f, 1});
+        still.push_back(&s);
+    }
+    // A backdrop stretched past what pre-tinted copies hold, tinted, half off the screen.
+    auto& backdrop = AddSprite("backdrop", {3, 2, 0}, {90, 140, 200, 255}, 8, 16);
+    backdrop.Object().GetTransform().SetLocalScale({30, 34, 1});
+    backdrop.SetColor({0.6f, 0.7f, 1, 1});
+    backdrop.SetSortingOrder(-10);
+    auto& mover = AddSprite("mover", {0, 0, 0}, {255, 255, 0, 200});
+    mover.SetSortingOrder(10);
+    auto& blinker = AddSprite("blinker", {2, 3, 0}, {0, 255, 255, 255});
+    float sway = 0;
+    Color32 panel{0, 0, 0, 128};
+    renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+        const engine::ScreenRect clip{10, 10, 200, 200};
+        ctx.SetClip(&clip);
+        ctx.FillRect({0, 0, 100, 100}, panel.ToColor());
+        const engine::ScreenVertex v[3] = {{{150 + sway, 40}, {1, 0, 1, 0.6f}, {}},
+                                           {{260 + sway, 60}, {1, 1, 0, 0.6f}, {}},
+                                           {{190 + sway, 170}, {0, 1, 1, 0.6f}, {}}};
+        ctx.DrawTriangles(nullptr, v);
+        ctx.SetClip(nullptr);
+        ctx.FillRect({400, 800, 100, 60}, panel.ToColor());  // a corner of its own
+    });
+    // One change a frame, of every kind: moves, a call added and taken away, a swap of
+    // drawing order in place, a tint, a repaint, a clipped strip and a fill.
+    const std::vector<std::function<void()>> changes = {
+        [&] { mover.Object().GetTransform().SetPosition({0.4f, 0.2f, 0}); },
+        [&] { mover.Object().GetTransform().SetPosition({3.5f, -4, 0}); },
+        [&] { blinker.SetEnabled(false); },
+        [&] { blinker.SetEnabled(true); },
+        [&] { still[5]->SetSortingOrder(20); },
+        [&] { still[6]->SetColor({0.2f, 1, 1, 0.7f}); },
+        [&] { still[7]->GetSprite()->GetTexture()->SetPixel(3, 3, kGreen); },
+        [&] { sway = 37; },
+        [&] { panel = {200, 0, 0, 200}; },
+        [&] {
+            mover.Object().GetTransform().SetPosition({-3, 5, 0});
+            still[1]->Object().GetTransform().SetPosition({0, -6, 0});
+        },
+    };
+    ASSERT_TRUE(Presents());
+    const long long whole = 540LL * 960;
+    for (std::size_t f = 0; f < changes.size(); ++f) {
+        changes[f]();
+        ASSERT_TRUE(Presents()) << f;
+        EXPECT_LT(renderer->LastFrameStats().redrawnPixels, whole / 2) << "change " << f;
+        const engine::Image partly = renderer->Capture();
+        renderer->Invalidate();
+        ASSERT_TRUE(Presents());
+        EXPECT_EQ(renderer->LastFrameStats().redrawnPixels, whole);
+        const engine::Image all = renderer->Capture();
+        ASSERT_EQ(partly.Bytes().size(), all.Bytes().size());
+        EXPECT_TRUE(std::equal(partly.Bytes().begin(), partly.Bytes().end(), all.Bytes().begin()))
+            << "change " << f << ": the frame drawn where it changed differs from the whole frame";
+    }
+}
+
+// Pre-tinted copies are let go once no frame shows them for a while (a screen left behind),
+// but not while they stand on screen outside the part drawn again.
+TEST_F(FrameSkipTest, TintedCopiesGoWhenNoFrameShowsThemAndStayWhileShown) {
+    auto& still = AddSprite("still", {-3, 0, 0}, kRed);
+    still.SetColor({0.5f, 1, 1, 1});
+    auto& mover = AddSprite("mover", {2, 0, 0}, kGreen);
+    mover.SetColor({1, 0.5f, 1, 1});
+    int moves = 0;
+    auto step = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            auto& t = mover.Object().GetTransform();
+            t.SetPosition({t.Position().x, ++moves % 2 ? 0.5f : -0.5f, 0});
+            ASSERT_TRUE(Presents());
+        }
+    };
+    step(1);
+    EXPECT_EQ(renderer->LastFrameStats().tintCacheEntries, 2);
+    step(400);
+    EXPECT_LT(renderer->LastFrameStats().redrawnPixels, 540LL * 960 / 4) << "only the mover redrawn";
+    EXPECT_EQ(renderer->LastFrameStats().tintCacheEntries, 2) << "the still sprite is on screen";
+    still.SetEnabled(false);
+    step(400);
+    EXPECT_EQ(renderer->LastFrameStats().tintCacheEntries, 1) << "the still sprite's copy is let go";
+}
+
 // A screen whose backdrop covers the whole screen opaquely hides the world under it: the
 // world moving there changes nothing the player sees, so nothing is drawn; whatever lets
 // the world show through (a see-through tint or pixel, a clip, a part of the screen left
@@ -204,6 +298,65 @@ TEST(SoftwareRasterizerTest, TriangleCornersLandOnWholePixels) {
     SDL_FreeSurface(surface);
 }
 
+// A stretched sprite too big for the tint cache is kept resampled and copied 1:1 with its
+// tint; that must be what SDL draws when asked to stretch and tint it in one copy.
+TEST(SoftwareRasterizerTest, AStretchedTintedCopyIsTheResampledPictureCopiedWithTheTint) {
+    constexpr int kW = 120, kH = 200;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    std::vector<std::uint32_t> noise(32 * 48), under(kW * kH);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    for (auto& p : noise) p = next();
+    for (auto& p : under) p = next() | 0xff000000u;
+    SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 32, 48);
+    SDL_Texture* ground = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kW, kH);
+    SDL_Texture* kept = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    ASSERT_TRUE(picture && ground && kept);
+    SDL_UpdateTexture(picture, nullptr, noise.data(), 32 * 4);
+    SDL_UpdateTexture(ground, nullptr, under.data(), kW * 4);
+    SDL_SetTextureBlendMode(ground, SDL_BLENDMODE_NONE);
+    const SDL_FRect dst{-40, -70, 211, 333};  // larger than the screen on every side
+    auto read = [&] {
+        SDL_RenderFlush(r);
+        const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector<std::uint8_t>(p, p + surface->pitch * surface->h);
+    };
+    const SDL_Color tints[] = {{255, 255, 255, 255}, {76, 81, 150, 255}, {255, 255, 255, 200},
+                               {90, 200, 30, 120}};
+    for (const SDL_Color& t : tints) {
+        SDL_RenderCopy(r, ground, nullptr, nullptr);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(picture, t.r, t.g, t.b);
+        SDL_SetTextureAlphaMod(picture, t.a);
+        SDL_RenderCopyF(r, picture, nullptr, &dst);
+        const auto direct = read();
+
+        SDL_SetRenderTarget(r, kept);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(picture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(picture, 255);
+        SDL_RenderCopyF(r, picture, nullptr, &dst);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_RenderCopy(r, ground, nullptr, nullptr);
+        SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(kept, t.r, t.g, t.b);
+        SDL_SetTextureAlphaMod(kept, t.a);
+        SDL_RenderCopy(r, kept, nullptr, nullptr);
+        EXPECT_EQ(read(), direct) << "tint " << int{t.r} << "," << int{t.g} << "," << int{t.b}
+                                  << "," << int{t.a};
+    }
+    SDL_DestroyTexture(kept);
+    SDL_DestroyTexture(ground);
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 TEST(RendererChoiceTest, NamesParse) {
     struct Case {
         const char* text;
@@ -247,9 +400,9 @@ TEST(RendererChoiceTest, SoftwareRasterizersAreKnownByName) {
 
 namespace {
 
-// The calls that stay put are drawn once into a layer and copied after that; what the player
-// sees must be the same pixels as drawing everything.
-TEST_F(FrameSkipTest, AFrameOverACachedLayerIsTheFrameDrawnWhole) {
+// Frames drawn one over the other where they changed end as the same pixels as the frame a
+// fresh renderer draws of the same scene.
+TEST_F(FrameSkipTest, FramesDrawnOverTheLastEndAsAFreshRendererDrawsThem) {
     const Color32 colors[4] = {{200, 40, 40, 160}, {40, 200, 40, 200}, {40, 40, 200, 255},
                                {250, 250, 250, 90}};
     for (int i = 0; i < 12; ++i) {
@@ -271,9 +424,9 @@ TEST_F(FrameSkipTest, AFrameOverACachedLayerIsTheFrameDrawnWhole) {
         mover.Object().GetTransform().SetPosition({0.4f * static_cast<float>(f), 0, 0});
         ASSERT_TRUE(Presents()) << f;
     }
-    const engine::Image layered = renderer->Capture();
+    const engine::Image drawn = renderer->Capture();
 
-    // The same state through a fresh renderer, which has no layer yet.
+    // The same state through a fresh renderer, which has nothing on screen yet.
     renderer.reset();
     renderer = std::make_unique<engine::Renderer>(engine::RendererConfig{.headless = true});
     renderer->AddOverlayPass([](engine::RenderContext& ctx) {
@@ -283,11 +436,11 @@ TEST_F(FrameSkipTest, AFrameOverACachedLayerIsTheFrameDrawnWhole) {
     });
     renderer->Draw(*scene);
     const engine::Image whole = renderer->Capture();
-    ASSERT_EQ(layered.Width(), whole.Width());
-    ASSERT_EQ(layered.Height(), whole.Height());
-    EXPECT_TRUE(layered.Bytes().size() == whole.Bytes().size() &&
-                std::equal(layered.Bytes().begin(), layered.Bytes().end(), whole.Bytes().begin()))
-        << "a layered frame differs from the frame drawn whole";
+    ASSERT_EQ(drawn.Width(), whole.Width());
+    ASSERT_EQ(drawn.Height(), whole.Height());
+    EXPECT_TRUE(drawn.Bytes().size() == whole.Bytes().size() &&
+                std::equal(drawn.Bytes().begin(), drawn.Bytes().end(), whole.Bytes().begin()))
+        << "a frame drawn where it changed differs from the frame drawn whole";
 }
 
 }  // namespace
