@@ -12,6 +12,8 @@
 #include "ui/main_menu.h"
 #include "ui/ui_manager.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -74,6 +76,11 @@ class StartScreenClock : public engine::Component {
 int main() {
     const Clock::time_point launched = Clock::now();
     Tundrix_Engine::SetGameIdentity();
+    // The art is painted in large scratch pictures on several threads at start-up. With the
+    // threshold fixed, each of those is mapped on its own and handed back to the system when
+    // freed; left to adapt, glibc raises it after the first few and keeps the rest in the heap
+    // for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     engine::QuitOnSignals();
     // Whether OpenGL here is a GPU takes a moment to learn; it is asked while the art paints.
     engine::Renderer::StartAcceleratorProbe();
