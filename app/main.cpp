@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -90,7 +91,19 @@ int main() {
         // sound device open, which take a while of their own.
         const scene::SceneOptions options;
         auto art = std::make_unique<art::Catalog>(options.art);
-        engine::Engine engine(engine::EngineConfig{});
+        engine::EngineConfig config;
+        // A fixed seed deals the same colours every launch: for comparing the two renderers'
+        // pictures of the same screens, and for reproducing what a player reports.
+        if (const char* seed = std::getenv("TUNDRIX_SEED")) {
+            char* end = nullptr;
+            const unsigned long long value = std::strtoull(seed, &end, 10);
+            if (end && *end == '\0' && end != seed) {
+                config.seed = value;
+            } else {
+                engine::Debug::LogWarningf("TUNDRIX_SEED=%s is not a whole number; ignored", seed);
+            }
+        }
+        engine::Engine engine(std::move(config));
         if (!engine.WindowProblem().empty()) {
             std::fprintf(stderr,
                          "tundrix: no window can be opened (%s). The game needs a graphical "

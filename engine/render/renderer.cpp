@@ -46,7 +46,7 @@ bool IsWhite(Color32 c) {
 constexpr float kAxisTolerance = 0.05f;
 
 // Damage is kept as at most this many rectangles; past it the two that grow least merge.
-constexpr std::size_t kMaxDamageRects = 8;
+constexpr std::size_t kMaxDamageRects = 16;
 // With more than this share of the screen damaged, the frame is simply drawn whole.
 constexpr float kWholeFrameShare = 0.6f;
 // How far ahead in the other frame's calls a call that differs looks for its match.
@@ -249,6 +249,10 @@ struct Renderer::Impl {
     SDL_Texture* canvas = nullptr;
     int canvasW = 0, canvasH = 0;
     bool canvasValid = false;
+    // The window's surface holds the canvas as last presented (so a frame may update parts).
+    bool shownOnWindow = false;
+    std::vector<SDL_Rect> presentRects;  // output pixels to show, unless `presentWhole`
+    bool presentWhole = true;
     std::vector<SDL_Rect> damage;
     // Per call of the frame drawn and of the frame on screen: what it may touch.
     std::vector<CallReach> reachNew, reachShown;
@@ -270,6 +274,7 @@ struct Renderer::Impl {
     // Where `frame` and `shown` differ, as rectangles in `damage`.
     void FindDamage(const FrameRecord& frame);
     void AddDamage(SDL_Rect r);
+    void AddCallDamage(const FrameRecord& frame, std::size_t i, const CallReach& at);
     // Draws every call of `frame` that reaches `area`, clipped to it, over the background.
     void Redraw(Renderer& owner, const FrameRecord& frame, const SDL_Rect& area);
     void DropCanvas() {
@@ -516,6 +521,7 @@ bool Renderer::Presented() const {
 void Renderer::Invalidate() {
     impl_->shownValid = false;
     impl_->canvasValid = false;
+    impl_->shownOnWindow = false;
 }
 
 void NoteTextureGone(const Texture& texture) {
@@ -656,6 +662,16 @@ void Renderer::Draw(Scene& scene) {
     impl_->presented = true;
     if (impl_->headless) {
         SDL_RenderFlush(impl_->renderer);
+    } else if (!impl_->presentWhole) {
+        // What SDL's software renderer does to present, for the changed places only (the
+        // window system is sent a fraction of the picture).
+        SDL_RenderFlush(impl_->renderer);
+        if (!impl_->presentRects.empty() &&
+            SDL_UpdateWindowSurfaceRects(impl_->window, impl_->presentRects.data(),
+                                         static_cast<int>(impl_->presentRects.size())) != 0) {
+            impl_->shownOnWindow = false;  // shown whole next time
+            SDL_RenderPresent(impl_->renderer);
+        }
     } else {
         SDL_RenderPresent(impl_->renderer);
     }
@@ -714,50 +730,7 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
     return true;
 }
 
-void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
-    tints.BeginFrame();
-    SDL_RenderSetViewport(renderer, nullptr);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    const Letterbox& box = frame.letterbox;
-    const bool bars = box.x != 0 || box.y != 0 || box.width != outputW || box.height != outputH;
-    if (bars || box.width <= 0 || box.height <= 0) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-    }
-    if (box.width <= 0 || box.height <= 0) return;  // minimised
-    SDL_Rect area{box.x, box.y, box.width, box.height};
-    if (software && DrawIntoCanvas(owner, frame)) {
-        SDL_RenderSetViewport(renderer, &area);
-        SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
-        SDL_RenderSetViewport(renderer, nullptr);
-        return;
-    }
-    SDL_RenderSetViewport(renderer, &area);
-    const Color32 bg = frame.background;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
-    SDL_RenderFillRect(renderer, nullptr);
-    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
-        const DrawCommand& c = frame.commands[i];
-        if (c.kind == CommandKind::Clip) {
-            SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
-                       static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
-            SDL_RenderSetClipRect(renderer, &r);
-        } else if (c.kind == CommandKind::NoClip) {
-            SDL_RenderSetClipRect(renderer, nullptr);
-        } else {
-            ReplayCall(owner, frame, i);
-        }
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, nullptr);
-}
-
 namespace {
-
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
@@ -779,6 +752,8 @@ long long Area(const SDL_Rect& r) {
 // a pixel to spare for filtering; and the clip in force at each call.
 void Reach(const FrameRecord& frame, std::vector<CallReach>& reach) {
     const SDL_Rect screen{0, 0, frame.letterbox.width, frame.letterbox.height};
+    // Grown with room to spare, as the frame's own lists are: a steady frame allocates nothing.
+    if (reach.capacity() < frame.commands.size()) reach.reserve(frame.commands.size() * 2);
     reach.assign(frame.commands.size(), CallReach{});
     SDL_Rect clip = screen;
     bool clipped = false;
@@ -834,37 +809,128 @@ bool IsDrawing(const DrawCommand& c) {
 
 }  // namespace
 
-void Renderer::Impl::AddDamage(SDL_Rect r) {
-    if (r.w <= 0 || r.h <= 0) return;
-    // Whatever it overlaps becomes one with it, so the rectangles stay apart.
-    for (std::size_t k = 0; k < damage.size();) {
-        if (Overlap(damage[k], r)) {
-            r = Union(damage[k], r);
-            damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(k));
-            k = 0;
+void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
+    tints.BeginFrame();
+    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const Letterbox& box = frame.letterbox;
+    const bool bars = box.x != 0 || box.y != 0 || box.width != outputW || box.height != outputH;
+    // A window drawn by software keeps its pixels between frames: a frame that changed in
+    // places is copied out and shown only there.
+    const bool onWindowBefore = !headless && window && software && canvasValid && shownOnWindow;
+    presentRects.clear();
+    presentWhole = true;
+    if (software && box.width > 0 && box.height > 0 && DrawIntoCanvas(owner, frame)) {
+        const SDL_Rect whole{0, 0, box.width, box.height};
+        const bool partly = onWindowBefore && !(damage.size() == 1 && SameRect(damage[0], whole));
+        if (partly) {
+            for (const SDL_Rect& d : damage) {
+                const SDL_Rect r = Intersect(d, whole);
+                if (r.w <= 0 || r.h <= 0) continue;
+                const SDL_Rect out{r.x + box.x, r.y + box.y, r.w, r.h};
+                SDL_RenderCopy(renderer, canvas, &r, &out);
+                presentRects.push_back(out);
+            }
+            presentWhole = false;
         } else {
-            ++k;
+            if (bars) {
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+                SDL_RenderClear(renderer);
+            }
+            SDL_Rect area{box.x, box.y, box.width, box.height};
+            SDL_RenderSetViewport(renderer, &area);
+            SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
+            SDL_RenderSetViewport(renderer, nullptr);
+        }
+        shownOnWindow = true;
+        return;
+    }
+    shownOnWindow = false;
+    if (bars || box.width <= 0 || box.height <= 0) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    if (box.width <= 0 || box.height <= 0) return;  // minimised
+    SDL_Rect area{box.x, box.y, box.width, box.height};
+    SDL_RenderSetViewport(renderer, &area);
+    const Color32 bg = frame.background;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, bg.r, bg.g, bg.b, 255);
+    SDL_RenderFillRect(renderer, nullptr);
+    for (std::size_t i = 0; i < frame.commands.size(); ++i) {
+        const DrawCommand& c = frame.commands[i];
+        if (c.kind == CommandKind::Clip) {
+            SDL_Rect r{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
+                       static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
+            SDL_RenderSetClipRect(renderer, &r);
+        } else if (c.kind == CommandKind::NoClip) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+        } else {
+            ReplayCall(owner, frame, i);
         }
     }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+}
+
+
+void Renderer::Impl::AddDamage(SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Rectangles may overlap (an overlap is drawn twice, which is still right): merging every
+    // overlap would turn a thin sloping strip back into its whole bounding box.
+    for (const SDL_Rect& d : damage) {
+        if (SameRect(Union(d, r), d)) return;  // already inside
+    }
+    std::erase_if(damage, [&r](const SDL_Rect& d) { return SameRect(Union(d, r), r); });
     damage.push_back(r);
     while (damage.size() > kMaxDamageRects) {
         std::size_t bestA = 0, bestB = 1;
-        long long bestGrowth = -1;
+        long long bestGrowth = 0;
+        bool found = false;
         for (std::size_t a = 0; a < damage.size(); ++a) {
             for (std::size_t b = a + 1; b < damage.size(); ++b) {
                 const long long growth =
                     Area(Union(damage[a], damage[b])) - Area(damage[a]) - Area(damage[b]);
-                if (bestGrowth < 0 || growth < bestGrowth) {
+                if (!found || growth < bestGrowth) {
+                    found = true;
                     bestGrowth = growth;
                     bestA = a;
                     bestB = b;
                 }
             }
         }
-        SDL_Rect merged = Union(damage[bestA], damage[bestB]);
+        const SDL_Rect merged = Union(damage[bestA], damage[bestB]);
         damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestB));
         damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(bestA));
         AddDamage(merged);
+    }
+}
+
+void Renderer::Impl::AddCallDamage(const FrameRecord& frame, std::size_t i, const CallReach& at) {
+    const DrawCommand& c = frame.commands[i];
+    if (c.kind != CommandKind::Geometry || c.vertexCount < 3) {
+        AddDamage(at.reach);
+        return;
+    }
+    // A strip (a rope, a wave) damages the places of its triangles, not its bounding box.
+    const SDL_Rect limit = at.clipped ? at.clip : SDL_Rect{0, 0, frame.letterbox.width,
+                                                           frame.letterbox.height};
+    const std::uint32_t corners = c.indexCount ? c.indexCount : c.vertexCount;
+    for (std::uint32_t k = 0; k + 2 < corners; k += 3) {
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (std::uint32_t m = 0; m < 3; ++m) {
+            const std::uint32_t v =
+                c.indexCount ? static_cast<std::uint32_t>(frame.indices[c.firstIndex + k + m]) : k + m;
+            const SDL_FPoint& p = frame.vertices[c.firstVertex + v].position;
+            x0 = m == 0 ? p.x : std::min(x0, p.x);
+            x1 = m == 0 ? p.x : std::max(x1, p.x);
+            y0 = m == 0 ? p.y : std::min(y0, p.y);
+            y1 = m == 0 ? p.y : std::max(y1, p.y);
+        }
+        const int left = static_cast<int>(std::floor(x0)) - 1, top = static_cast<int>(std::floor(y0)) - 1;
+        const SDL_Rect r{left, top, static_cast<int>(std::ceil(x1)) + 1 - left,
+                         static_cast<int>(std::ceil(y1)) + 1 - top};
+        AddDamage(Intersect(r, limit));
     }
 }
 
@@ -879,11 +945,11 @@ void Renderer::Impl::FindDamage(const FrameRecord& frame) {
     const std::size_t na = frame.commands.size(), nb = shown.commands.size();
     std::size_t a = 0, b = 0;
     auto skipA = [&](std::size_t& i) {
-        AddDamage(reachNew[i].reach);
+        AddCallDamage(frame, i, reachNew[i]);
         ++i;
     };
     auto skipB = [&](std::size_t& j) {
-        AddDamage(reachShown[j].reach);
+        AddCallDamage(shown, j, reachShown[j]);
         ++j;
     };
     while (a < na && b < nb) {
@@ -1011,6 +1077,8 @@ bool Renderer::Impl::DrawIntoCanvas(Renderer& owner, const FrameRecord& frame) {
     }
     const SDL_Rect whole{0, 0, box.width, box.height};
     damage.clear();
+    damage.reserve(kMaxDamageRects + 1);
+    presentRects.reserve(kMaxDamageRects + 1);
     Reach(frame, reachNew);
     if (canvasValid && shownValid && shown.letterbox == frame.letterbox &&
         shown.background == frame.background) {
@@ -1306,6 +1374,7 @@ Image Renderer::Capture() {
             Debug::LogError("Renderer: the last drawn scene is gone; cannot capture");
             return Image();
         }
+        m.shownOnWindow = false;  // read back whole, whatever the last present updated
         m.RenderFrame(*s, true);
     }
     SDL_Rect area{m.letterbox.x, m.letterbox.y, m.letterbox.width, m.letterbox.height};

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "engine/base/app.h"
@@ -22,6 +25,11 @@ namespace {
 // A long stall (a debugger, a swapped-out machine) must not turn into a burst of physics
 // steps: beyond this many steps in one frame the rest of the time is dropped.
 constexpr int kMaxPhysicsStepsPerFrame = 8;
+
+// After this many frames in a row that showed nothing new, a window's frames come at
+// kStillFrameRate until one shows something or input arrives.
+constexpr int kStillFramesBeforeSlowing = 30;
+constexpr int kStillFrameRate = 30;
 
 double Seconds() {
     using Clock = std::chrono::steady_clock;
@@ -190,19 +198,93 @@ bool Engine::QuitRequested() const {
     return quit_ || Application::QuitRequested() || QuitSignal() != 0;
 }
 
+namespace {
+
+// Frame times for a measurement run: what share of frames fit in a 60 Hz frame.
+class FrameTimes {
+  public:
+    explicit FrameTimes(const char* path) : path_(path ? path : "") {
+        if (On()) frames_.reserve(60 * 60 * 10);
+    }
+    bool On() const { return !path_.empty(); }
+    void Add(double work, double interval) {
+        frames_.push_back({static_cast<float>(work * 1000.0), static_cast<float>(interval * 1000.0)});
+    }
+    ~FrameTimes() {
+        if (!On() || frames_.empty()) return;
+        std::vector<float> work, gap;
+        for (const Frame& f : frames_) {
+            work.push_back(f.work);
+            if (f.interval > 0) gap.push_back(f.interval);
+        }
+        std::sort(work.begin(), work.end());
+        std::sort(gap.begin(), gap.end());
+        auto at = [](const std::vector<float>& v, double q) {
+            return v.empty() ? 0.0f : v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+        };
+        const auto within = static_cast<std::size_t>(
+            std::upper_bound(work.begin(), work.end(), 16.7f) - work.begin());
+        Debug::Logf("frame times: %zu frames; work median %.2f ms, 99 %% %.2f ms, 99.9 %% %.2f ms, "
+                    "longest %.2f ms; %.3f %% within 16.7 ms; frame starts apart: median %.2f ms, "
+                    "99.9 %% %.2f ms, longest %.2f ms",
+                    work.size(), static_cast<double>(at(work, 0.5)), static_cast<double>(at(work, 0.99)),
+                    static_cast<double>(at(work, 0.999)), static_cast<double>(work.back()),
+                    100.0 * static_cast<double>(within) / static_cast<double>(work.size()),
+                    static_cast<double>(at(gap, 0.5)), static_cast<double>(at(gap, 0.999)),
+                    gap.empty() ? 0.0 : static_cast<double>(gap.back()));
+        if (std::FILE* f = std::fopen(path_.c_str(), "w")) {
+            std::fputs("work_ms,since_last_start_ms\n", f);
+            for (const Frame& fr : frames_) {
+                std::fprintf(f, "%.3f,%.3f\n", static_cast<double>(fr.work), static_cast<double>(fr.interval));
+            }
+            std::fclose(f);
+        } else {
+            Debug::LogWarningf("frame times: cannot write %s", path_.c_str());
+        }
+    }
+
+  private:
+    struct Frame {
+        float work, interval;
+    };
+    std::string path_;
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
 int Engine::Run() {
+    FrameTimes times(std::getenv("TUNDRIX_FRAME_TIMES"));
+    double lastStart = -1;
+    int stillFrames = 0;  // frames in a row that presented nothing
     while (!QuitRequested()) {
         const double frameStart = Seconds();
         RunFrame();
+        if (times.On()) {
+            times.Add(Seconds() - frameStart, lastStart < 0 ? 0.0 : frameStart - lastStart);
+            lastStart = frameStart;
+        }
         int fps = renderer_->TargetFrameRate();
         // Vertical sync paces a window by itself, but only a frame that was presented; a frame
         // that changed nothing, or an unsynced one, waits out its share here.
-        const bool synced =
-            !renderer_->Headless() && renderer_->VSync() && renderer_->Presented();
+        const bool window = !renderer_->Headless();
+        const bool synced = window && renderer_->VSync() && renderer_->Presented();
+        stillFrames = window && !renderer_->Presented() ? stillFrames + 1 : 0;
         if (fps <= 0 && !renderer_->Presented()) fps = 60;
+        // A screen that has shown nothing new for a while (a menu at rest, a field asleep) is
+        // looked at half as often; game time is real time, so nothing runs slower, and any
+        // input ends the wait at once.
+        const bool still = stillFrames >= kStillFramesBeforeSlowing;
+        if (still && (fps <= 0 || fps > kStillFrameRate)) fps = kStillFrameRate;
         if (fps > 0 && !synced) {
             const double left = 1.0 / fps - (Seconds() - frameStart);
-            if (left > 0.0005) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+            if (left > 0.0005) {
+                if (still) {
+                    SDL_WaitEventTimeout(nullptr, static_cast<int>(left * 1000.0));
+                } else {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(left));
+                }
+            }
         }
     }
     return 0;

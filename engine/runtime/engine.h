@@ -88,6 +88,9 @@ public:
     // Runs frames until the window is closed, the game asks to quit or a quit signal came
     // (QuitOnSignals); paces frames to the renderer's target frame rate when vertical sync
     // does not. Returns the exit status.
+    // Runs frames until quit. With TUNDRIX_FRAME_TIMES set, the time each frame took (its work,
+    // drawing and presenting included) and the time between frame starts are kept, summed up
+    // in one log line at the end, and written one frame a line to the file it names.
     int Run();
     bool QuitRequested() const;
     const FrameStats& LastFrame() const { return stats_; }
