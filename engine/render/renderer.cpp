@@ -300,23 +300,34 @@ struct Renderer::Impl {
                     Color32 tint, bool flipX, bool flipY);
     // A sprite stretched past what the tint cache holds (the field's backdrop) is resampled
     // by SDL into a scratch picture of its whole size at every copy, however little of it is
-    // drawn. Its visible part is kept resampled here, by SDL the same way, and copied 1:1
-    // with the tint: the same pixels (SDL resamples, then tints while blending).
+    // drawn. It is kept resampled here, by SDL the same way, and its visible part copied 1:1
+    // with the tint: the same pixels (SDL resamples, then tints while blending), wherever
+    // the sprite stands (a shaking field moves it, not its size).
     struct ScaledCopy {
         std::uint64_t uid = 0, version = 0;
         PixelRect source;
-        SDL_Rect dst{0, 0, 0, 0};      // where the whole sprite lands
-        SDL_Rect visible{0, 0, 0, 0};  // the part inside the game area, which `texture` holds
+        int w = 0, h = 0;  // the size it is drawn at, which `texture` holds
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
     };
+    // Past this many bytes a stretched sprite is left to SDL's own stretch.
+    static constexpr long long kMaxScaledCopyBytes = 8LL << 20;
+    // Stretched sprites seen last frame without a copy: one is made only for a size that
+    // holds from one frame to the next (a growing ring changes size every frame).
+    struct ScaledKey {
+        std::uint64_t uid = 0, version = 0;
+        PixelRect source;
+        int w = 0, h = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    std::vector<ScaledKey> scaledSeen, scaledSeenNext;
     std::vector<ScaledCopy> scaledCopies;
     std::uint64_t replayFrame = 0;
     static bool TakesScaledCopy(const DrawCommand& c, const TintCache& tints);
     // Makes the copies `frame` needs that are missing and lets go of those it no longer uses.
     void PrepareScaledCopies(Renderer& owner, const FrameRecord& frame);
-    const ScaledCopy* FindScaledCopy(const Texture& texture, const PixelRect& src,
-                                     const SDL_Rect& dst) const;
+    const ScaledCopy* FindScaledCopy(const Texture& texture, const PixelRect& src, int w,
+                                     int h) const;
     void DropScaledCopies() {
         for (ScaledCopy& s : scaledCopies) {
             if (s.texture) SDL_DestroyTexture(s.texture);
@@ -1000,6 +1011,7 @@ bool Renderer::Impl::TakesScaledCopy(const DrawCommand& c, const TintCache& tint
 
 void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& frame) {
     ++replayFrame;
+    scaledSeenNext.reserve(16);
     const SDL_Rect screen{0, 0, frame.letterbox.width, frame.letterbox.height};
     for (const DrawCommand& c : frame.commands) {
         if (c.kind == CommandKind::Copy && c.texture) {
@@ -1007,17 +1019,22 @@ void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& fra
                         static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3]));
         }
         if (!TakesScaledCopy(c, tints)) continue;
-        const SDL_Rect dst{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]),
-                           static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3])};
-        if (const ScaledCopy* found = FindScaledCopy(*c.texture, c.source, dst)) {
+        const int w = static_cast<int>(c.dst[2]), h = static_cast<int>(c.dst[3]);
+        if (const ScaledCopy* found = FindScaledCopy(*c.texture, c.source, w, h)) {
             const_cast<ScaledCopy*>(found)->lastFrame = replayFrame;
             continue;
         }
-        const SDL_Rect visible = Intersect(dst, screen);
+        const SDL_Rect dst{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]), w, h};
+        if (Area(Intersect(dst, screen)) <= 0 || 4LL * w * h > kMaxScaledCopyBytes) continue;
+        const ScaledKey key{c.uid, c.version, c.source, w, h};
+        if (std::find(scaledSeen.begin(), scaledSeen.end(), key) == scaledSeen.end()) {
+            if (scaledSeenNext.size() < 16) scaledSeenNext.push_back(key);
+            continue;
+        }
         SDL_Texture* native = c.texture->Native(owner);
-        if (visible.w <= 0 || visible.h <= 0 || !native) continue;
-        SDL_Texture* made = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET,
-                                              visible.w, visible.h);
+        if (!native) continue;
+        SDL_Texture* made =
+            SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!made) continue;
         if (SDL_SetRenderTarget(renderer, made) != 0) {
             SDL_DestroyTexture(made);
@@ -1029,16 +1046,14 @@ void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& fra
         SDL_SetTextureColorMod(native, 255, 255, 255);
         SDL_SetTextureAlphaMod(native, 255);
         const SDL_Rect s{c.source.x, c.source.y, c.source.width, c.source.height};
-        const SDL_FRect at{static_cast<float>(dst.x - visible.x),
-                           static_cast<float>(dst.y - visible.y), static_cast<float>(dst.w),
-                           static_cast<float>(dst.h)};
-        SDL_RenderCopyF(renderer, native, &s, &at);
+        SDL_RenderCopy(renderer, native, &s, nullptr);
         SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-        scaledCopies.push_back(
-            {c.uid, c.version, c.source, dst, visible, made, replayFrame});
+        scaledCopies.push_back({c.uid, c.version, c.source, w, h, made, replayFrame});
     }
+    std::swap(scaledSeen, scaledSeenNext);
+    scaledSeenNext.clear();
     tints.EvictIdle();
     std::erase_if(scaledCopies, [this](const ScaledCopy& s) {
         if (s.lastFrame == replayFrame) return false;
@@ -1049,10 +1064,10 @@ void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& fra
 
 const Renderer::Impl::ScaledCopy* Renderer::Impl::FindScaledCopy(const Texture& texture,
                                                                  const PixelRect& src,
-                                                                 const SDL_Rect& dst) const {
+                                                                 int w, int h) const {
     for (const ScaledCopy& s : scaledCopies) {
         if (s.uid == texture.Uid() && s.version == texture.Version() && s.source == src &&
-            SameRect(s.dst, dst)) {
+            s.w == w && s.h == h) {
             return &s;
         }
     }
@@ -1289,11 +1304,14 @@ void Renderer::Impl::ReplayCopy(Renderer& owner, const Texture& texture, const P
                 SDL_RenderCopyF(renderer, tinted, nullptr, &snapped);
                 return;
             }
-            if (const ScaledCopy* pre =
-                    FindScaledCopy(texture, src, {static_cast<int>(x0), static_cast<int>(y0), w, h})) {
+            if (const ScaledCopy* pre = FindScaledCopy(texture, src, w, h)) {
+                const SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), w, h};
+                const SDL_Rect seen = Intersect(at, {0, 0, letterbox.width, letterbox.height});
+                if (seen.w <= 0 || seen.h <= 0) return;
+                const SDL_Rect part{seen.x - at.x, seen.y - at.y, seen.w, seen.h};
                 SDL_SetTextureColorMod(pre->texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(pre->texture, tint.a);
-                SDL_RenderCopy(renderer, pre->texture, nullptr, &pre->visible);
+                SDL_RenderCopy(renderer, pre->texture, &part, &seen);
                 return;
             }
         }

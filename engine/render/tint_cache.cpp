@@ -90,6 +90,7 @@ void TintCache::Touch(const Texture& texture, const PixelRect& source, Color32 t
 }
 
 void TintCache::EvictIdle() {
+    if (frame_ % 64 != 0) return;  // a look now and then is enough; idle copies only wait
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > static_cast<std::uint64_t>(limits_.maxIdleFrames)) {
             SDL_DestroyTexture(it->second.texture);

@@ -313,7 +313,7 @@ TEST(SoftwareRasterizerTest, AStretchedTintedCopyIsTheResampledPictureCopiedWith
     for (auto& p : under) p = next() | 0xff000000u;
     SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 32, 48);
     SDL_Texture* ground = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kW, kH);
-    SDL_Texture* kept = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    SDL_Texture* kept = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 211, 333);
     ASSERT_TRUE(picture && ground && kept);
     SDL_UpdateTexture(picture, nullptr, noise.data(), 32 * 4);
     SDL_UpdateTexture(ground, nullptr, under.data(), kW * 4);
@@ -340,13 +340,14 @@ TEST(SoftwareRasterizerTest, AStretchedTintedCopyIsTheResampledPictureCopiedWith
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(picture, 255, 255, 255);
         SDL_SetTextureAlphaMod(picture, 255);
-        SDL_RenderCopyF(r, picture, nullptr, &dst);
+        SDL_RenderCopy(r, picture, nullptr, nullptr);  // resampled whole, at its drawn size
         SDL_SetRenderTarget(r, nullptr);
         SDL_RenderCopy(r, ground, nullptr, nullptr);
         SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(kept, t.r, t.g, t.b);
         SDL_SetTextureAlphaMod(kept, t.a);
-        SDL_RenderCopy(r, kept, nullptr, nullptr);
+        const SDL_Rect part{40, 70, kW, kH};  // the part on the screen, copied 1:1
+        SDL_RenderCopy(r, kept, &part, nullptr);
         EXPECT_EQ(read(), direct) << "tint " << int{t.r} << "," << int{t.g} << "," << int{t.b}
                                   << "," << int{t.a};
     }
