@@ -254,7 +254,7 @@ class FrameTimes {
 }  // namespace
 
 int Engine::Run() {
-    FrameTimes times(std::getenv("TUNDRIX_FRAME_TIMES"));
+    FrameTimes times(Application::IdentityEnv("FRAME_TIMES"));
     double lastStart = -1;
     int stillFrames = 0;  // frames in a row that presented nothing
     while (!QuitRequested()) {

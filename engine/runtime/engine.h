@@ -88,7 +88,8 @@ public:
     // Runs frames until the window is closed, the game asks to quit or a quit signal came
     // (QuitOnSignals); paces frames to the renderer's target frame rate when vertical sync
     // does not. Returns the exit status.
-    // Runs frames until quit. With TUNDRIX_FRAME_TIMES set, the time each frame took (its work,
+    // Runs frames until quit. With the identity's FRAME_TIMES variable set (TUNDRIX_FRAME_TIMES
+    // for the game), the time each frame took (its work,
     // drawing and presenting included) and the time between frame starts are kept, summed up
     // in one log line at the end, and written one frame a line to the file it names.
     int Run();
