@@ -1,5 +1,6 @@
 #include "engine/base/routine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <new>
@@ -26,29 +27,59 @@ std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule;
 // Waits compare with a tolerance: summed frame times drift (144 × 1/144 ≠ 1).
 constexpr double kWaitTolerance = 1e-5;
 
+// A class that has run dry gets this many blocks in one allocation.
+constexpr std::size_t kChunk = 16;
+
+void Refill(std::size_t c, std::size_t blocks) {
+    auto* chunk = static_cast<unsigned char*>(::operator new(blocks * c * kGranule));
+    for (std::size_t k = 0; k < blocks; ++k) {
+        auto* b = reinterpret_cast<FreeBlock*>(chunk + k * c * kGranule);
+        b->next = freeLists[c];
+        freeLists[c] = b;
+    }
+}
+
 }  // namespace
 
-void* Routine::promise_type::operator new(std::size_t size) {
-    std::size_t c = ClassOf(size);
-    if (c < kClasses) {
-        if (FreeBlock* b = freeLists[c]) {
-            freeLists[c] = b->next;
-            return b;
-        }
-        return ::operator new(c * kGranule);
+namespace routine_detail {
+
+void* TakeBlock(std::size_t size) {
+    const std::size_t c = std::max<std::size_t>(1, ClassOf(size));
+    if (c >= kClasses) return ::operator new(size);
+    if (!freeLists[c]) Refill(c, kChunk);
+    FreeBlock* b = freeLists[c];
+    freeLists[c] = b->next;
+    return b;
+}
+
+void GiveBlock(void* p, std::size_t size) noexcept {
+    const std::size_t c = std::max<std::size_t>(1, ClassOf(size));
+    if (c >= kClasses) {
+        ::operator delete(p);
+        return;
     }
-    return ::operator new(size);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeLists[c];
+    freeLists[c] = b;
+}
+
+}  // namespace routine_detail
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    return routine_detail::TakeBlock(size);
 }
 
 void Routine::promise_type::operator delete(void* p, std::size_t size) noexcept {
-    std::size_t c = ClassOf(size);
-    if (c < kClasses) {
-        auto* b = static_cast<FreeBlock*>(p);
-        b->next = freeLists[c];
-        freeLists[c] = b;
-        return;
+    routine_detail::GiveBlock(p, size);
+}
+
+void Routine::ReserveFrames(std::size_t count, std::size_t largestBytes) {
+    const std::size_t last = std::min(kClasses - 1, ClassOf(largestBytes));
+    for (std::size_t c = 1; c <= last; ++c) {
+        std::size_t waiting = 0;
+        for (const FreeBlock* b = freeLists[c]; b && waiting < count; b = b->next) ++waiting;
+        if (waiting < count) Refill(c, count - waiting);
     }
-    ::operator delete(p);
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {
@@ -96,6 +127,19 @@ bool RoutineEndAwaiter::await_suspend(Routine::CoHandle h) const {
 }
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+void RoutineScheduler::Reserve(std::size_t routines, std::size_t owners) {
+    slots_.reserve(routines);
+    ownerHeads_.reserve(owners);
+    // The owner table's nodes wait in the pool like frames: put in and taken out again.
+    std::size_t k = 0;
+    for (; ownerHeads_.size() < owners; ++k) {
+        ownerHeads_.try_emplace(reinterpret_cast<const void*>(~std::uintptr_t{0} - k), kNone);
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+        ownerHeads_.erase(reinterpret_cast<const void*>(~std::uintptr_t{0} - j));
+    }
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const void* owner) {
     Routine::CoHandle h = routine.Release();

@@ -19,13 +19,46 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 struct TimeState;
 class RoutineScheduler;
+
+namespace routine_detail {
+// Blocks of the coroutine frames' pool, for the scheduler's own bookkeeping too (routine.cpp).
+void* TakeBlock(std::size_t size);
+void GiveBlock(void* p, std::size_t size) noexcept;
+
+// The owner table's nodes come from the frames' pool: a chain reaction starts routines for a
+// hundred balls that had none, and each new owner would otherwise be a node on the heap.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) noexcept {}  // NOLINT: rebinding
+    T* allocate(std::size_t n) {
+        return static_cast<T*>(n == 1 ? TakeBlock(sizeof(T)) : ::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (n == 1) {
+            GiveBlock(p, sizeof(T));
+        } else {
+            ::operator delete(p);
+        }
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+}  // namespace routine_detail
 
 // Weak reference to a started routine.
 struct RoutineHandle {
@@ -66,6 +99,10 @@ public:
         h_ = nullptr;
         return h;
     }
+
+    // Makes sure `count` frames of every size up to `largestBytes` wait in the pool, so the
+    // routines a burst of play starts all at once find theirs there (made before play).
+    static void ReserveFrames(std::size_t count, std::size_t largestBytes = 1024);
 
     class ChildAwaiter;
     ChildAwaiter operator co_await() &&;
@@ -142,6 +179,8 @@ public:
     void StopAll();
     bool Running(RoutineHandle h) const;
     std::size_t Count() const { return live_; }
+    // Room for `routines` at once, started by `owners` components, made before play.
+    void Reserve(std::size_t routines, std::size_t owners);
 
     // Frame stages.
     void ResumeFrame(const TimeState& time);
@@ -188,7 +227,10 @@ private:
     std::size_t live_ = 0;
     bool inEndOfFramePass_ = false;
     // Each owner's first routine.
-    std::unordered_map<const void*, std::uint32_t> ownerHeads_;
+    std::unordered_map<const void*, std::uint32_t, std::hash<const void*>,
+                       std::equal_to<const void*>,
+                       routine_detail::PooledAllocator<std::pair<const void* const, std::uint32_t>>>
+        ownerHeads_;
 };
 
 }  // namespace engine

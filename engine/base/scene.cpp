@@ -332,12 +332,28 @@ void Scene::DestroyImmediate(SceneObject& obj) {
     DestroyTree(obj);
 }
 
+namespace {
+// Lists kept from one teardown to the next, one per nesting level (a hook may tear another
+// tree down at once; a deque keeps the outer lists in place as it grows), so tearing objects
+// down allocates nothing once they have grown. Scratch space only: nothing in them outlives
+// the call.
+std::deque<std::vector<SceneObject*>>& TreeScratch() {
+    static std::deque<std::vector<SceneObject*>> lists;
+    return lists;
+}
+}  // namespace
+
+void Scene::ReserveDestroys(std::size_t objects) {
+    delayedDestroy_.reserve(objects);
+    destroyQueue_.reserve(objects);
+    componentDestroyQueue_.reserve(objects);
+    std::deque<std::vector<SceneObject*>>& scratch = TreeScratch();
+    if (scratch.empty()) scratch.emplace_back();
+    scratch.front().reserve(objects);
+}
+
 void Scene::DestroyTree(SceneObject& obj) {
-    // Lists kept from one teardown to the next, one per nesting level (a hook may tear another
-    // tree down at once; a deque keeps the outer lists in place as it grows), so tearing
-    // objects down allocates nothing once they have grown. Scratch space only: nothing in them
-    // outlives the call.
-    static std::deque<std::vector<SceneObject*>> treeScratch;
+    std::deque<std::vector<SceneObject*>>& treeScratch = TreeScratch();
     static std::size_t treeDepth = 0;
     if (treeScratch.size() <= treeDepth) treeScratch.emplace_back();
     std::vector<SceneObject*>& tree = treeScratch[treeDepth];

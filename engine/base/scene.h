@@ -337,6 +337,9 @@ public:
     TimeState& Clock() { return time_; }
     const TimeState& Clock() const { return time_; }
     RoutineScheduler& Routines() { return routines_; }
+    // Room for `objects` objects and components destroyed in one frame (and torn down in one
+    // tree), made before play: a chain reaction removes a hundred balls within a few frames.
+    void ReserveDestroys(std::size_t objects);
 
     // The frame stages, called by the frame loop in this order (see docs/architecture.md).
     void RunFixedUpdates();

@@ -109,6 +109,15 @@ class TweenSystem {
         return i;
     }
 
+    void Reserve(std::size_t count) {
+        free_.reserve(count);
+        ended_.reserve(count);
+        while (records_.size() < count) {
+            records_.emplace_back();
+            free_.push_back(static_cast<std::uint32_t>(records_.size() - 1));
+        }
+    }
+
     Record* Find(std::uint32_t index, std::uint32_t generation) {
         if (index >= records_.size()) return nullptr;
         Record& r = records_[index];
@@ -320,6 +329,10 @@ void TweenHandle::Stop() {
     if (generation_ != 0 && TweenSystem::Get().Find(index_, generation_)) {
         TweenSystem::Get().End(index_);
     }
+}
+
+void Tween::Reserve(std::size_t count) {
+    TweenSystem::Get().Reserve(count);
 }
 
 TweenHandle Tween::ScaleTo(SceneObject& obj, Vec3 target, float duration, float delay, Ease ease,

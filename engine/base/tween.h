@@ -63,6 +63,10 @@ class Tween {
   public:
     using Callback = std::function<void()>;
 
+    // Room for `count` tweens running at once, made before play: a chain reaction's score
+    // popups each start one.
+    static void Reserve(std::size_t count);
+
     // Animates the object's local scale to `target` over `duration` game seconds after
     // `delay`.
     static TweenHandle ScaleTo(SceneObject& obj, Vec3 target, float duration, float delay = 0,

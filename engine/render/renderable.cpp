@@ -26,6 +26,10 @@ const std::vector<Renderable*>& Renderable::Enabled() {
     return Registry();
 }
 
+void Renderable::Reserve(std::size_t count) {
+    Registry().reserve(count);
+}
+
 void Renderable::OnEnable() {
     if (registered_) return;
     auto& r = Registry();

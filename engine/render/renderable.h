@@ -27,6 +27,8 @@ class Renderable : public Component {
 
     // Every enabled renderer on an active object, of every scene, in no particular order.
     static const std::vector<Renderable*>& Enabled();
+    // Room for `count` enabled renderers, made before play (effects enable theirs by the dozen).
+    static void Reserve(std::size_t count);
 
   protected:
     // Subclasses that override these must call them.

@@ -279,3 +279,43 @@ TEST(RoutineScale, StoppingEachOfManyOwnersVisitsOnlyItsOwnRoutines) {
     routines.StopOwner(&owners[0]);
     EXPECT_EQ(routines.Count(), 0u);
 }
+
+// Room made before play (slots, the owner table and its pooled nodes, frames of every size)
+// changes nothing a routine sees: owners past the reserve, stops by owner and by handle, and
+// reuse after a stop work as on a bare scheduler, and nothing of the reserve lingers as an
+// owner.
+TEST(RoutineReserve, AReservedSchedulerRunsAndStopsAsABareOne) {
+    TimeState time;
+    RoutineScheduler routines(time);
+    routines.Reserve(64, 32);
+    Routine::ReserveFrames(8, 256);
+    Routine::ReserveFrames(8, 256);  // topped up, not doubled: a second call finds them waiting
+    EXPECT_EQ(routines.Count(), 0u);
+    struct Owner : Component {
+        int ticks = 0;
+        Routine Tick() {
+            for (;;) {
+                ++ticks;
+                co_await NextFrame();
+            }
+        }
+    };
+    constexpr int kOwners = 48;  // more than reserved
+    std::vector<Owner> owners(kOwners);
+    std::vector<RoutineHandle> first;
+    for (Owner& o : owners) {
+        first.push_back(routines.Start(o.Tick(), &o));
+        routines.Start(o.Tick(), &o);
+    }
+    EXPECT_EQ(routines.Count(), static_cast<std::size_t>(2 * kOwners));
+    for (int i = 0; i < kOwners; i += 2) routines.StopOwner(&owners[static_cast<std::size_t>(i)]);
+    routines.Stop(first[1]);
+    EXPECT_EQ(routines.Count(), static_cast<std::size_t>(kOwners - 1));
+    EXPECT_FALSE(routines.Running(first[0]));
+    EXPECT_FALSE(routines.Running(first[1]));
+    EXPECT_TRUE(routines.Running(first[3]));
+    routines.Start(owners[0].Tick(), &owners[0]);
+    EXPECT_EQ(owners[0].ticks, 3) << "two before its stop, one now";
+    for (Owner& o : owners) routines.StopOwner(&o);
+    EXPECT_EQ(routines.Count(), 0u);
+}
