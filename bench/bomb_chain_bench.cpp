@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
+
+#include <execinfo.h>
 
 #include "engine/base/log.h"
 #include "engine/runtime/engine.h"
@@ -21,12 +24,45 @@ namespace {
 
 std::atomic<long> allocations{0};
 
+// TUNDRIX_ALLOC_TRACE=1: where the allocations of the reaction's play frames come from. Each
+// one's call stack is kept in a fixed table (recording must not allocate) and printed at the
+// end as module+offset lines, for addr2line.
+constexpr int kTraceDepth = 14;
+constexpr int kTraceMax = 20000;
+struct Trace {
+    int depth = 0;
+    void* frames[kTraceDepth];
+};
+Trace traces[kTraceMax];
+std::atomic<int> traceCount{0};
+std::atomic<bool> tracing{false};
+thread_local bool inTrace = false;
+
+void Record() {
+    if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
+    const int k = traceCount.fetch_add(1, std::memory_order_relaxed);
+    if (k >= kTraceMax) return;
+    inTrace = true;
+    traces[k].depth = backtrace(traces[k].frames, kTraceDepth);
+    inTrace = false;
+}
+
+void PrintTraces() {
+    const int n = std::min(traceCount.load(), kTraceMax);
+    std::fprintf(stderr, "allocation traces: %d\n", n);
+    for (int k = 0; k < n; ++k) {
+        std::fprintf(stderr, "trace\n");
+        backtrace_symbols_fd(traces[k].frames, traces[k].depth, 2);
+    }
+}
+
 }  // namespace
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    Record();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -143,14 +179,21 @@ void BM_BombChainReaction(benchmark::State& state) {
     double worstPlayMs = 0;
     long playFrames = 0, playAllocs = 0;
     int frame = 0;
+    const bool trace = react && std::getenv("TUNDRIX_ALLOC_TRACE") != nullptr;
+    if (trace) {
+        void* warm[2];
+        backtrace(warm, 2);  // loads the unwinder, which allocates, before anything is counted
+    }
     for (auto _ : state) {
         const bool inPlay = Balls::Active;
+        tracing = trace && inPlay && frame > 0;
         const long before = allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         game.engine->RunFrame();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
+        tracing = false;
         const long made = allocations.load() - before;
         worstMs = std::max(worstMs, ms);
         totalMs += ms;
@@ -168,6 +211,7 @@ void BM_BombChainReaction(benchmark::State& state) {
         }
         ++frame;
     }
+    if (trace) PrintTraces();
     state.counters["balls before"] = static_cast<double>(ballsBefore);
     state.counters["balls after"] = static_cast<double>(Balls::i()->AllBalls().size());
     state.counters["bombs before"] = bombsBefore;

@@ -324,6 +324,8 @@ void Balls::DestroyBalls() {
     allBalls.clear();
     if (BallsGun* g = gun.Get()) g->DestroyBalls();
     ComboNum = 0;
+    // The next field's first blasts find their marks waiting.
+    MakeSpareBrokenWalls();
 }
 
 void Balls::ClearEffects() {

@@ -159,6 +159,8 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     engine::Ref<StarsProgress> Stars;  // scene
   protected:
     std::vector<engine::Ref<BrokenWall>> brokenWalls;
+    std::vector<engine::Ref<BrokenWall>> spareBrokenWalls;
+    engine::Ref<engine::SceneObject> spareBrokenWallsHolder;
     bool hasHolderBalls = false;
     int currAdventureLevelNum = 0;
 
@@ -221,6 +223,10 @@ class Balls : public Singleton<Balls>, public BallKindTemplates {
     BallColor GetNoRepeatedColor(int col, int row, const std::vector<BallColor>& colors);
     int CalcMoves(std::vector<engine::Ref<Ball>> ballsForCheck);
     void CreateBrokenWall(engine::Vec2 pos);
+    // Makes the marks a chain of blasts shows at once before play (inactive, out of the
+    // field's children), so the first blasts of a field take them instead of building new
+    // ones. Done when the field is cleared, too.
+    void MakeSpareBrokenWalls();
     PlatformBall* CreatePlatformBall(engine::Vec2 pos);
     engine::Vec2 GetPos(int col, int row) const;
     engine::Vec2 GetShiftedPos(int col, int row) const;

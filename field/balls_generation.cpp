@@ -393,11 +393,42 @@ void Balls::CreateBrokenWall(engine::Vec2 pos) {
         }
         if (BrokenWall* w = last.Get()) RemoveObject(w->Object());
     }
+    while (!spareBrokenWalls.empty()) {
+        engine::Ref<BrokenWall> spare = spareBrokenWalls.back();
+        spareBrokenWalls.pop_back();
+        BrokenWall* w = spare.Get();
+        if (!w || w->IsDestroyed()) continue;
+        w->GetTransform().SetParent(&GetTransform(), false);
+        w->GetTransform().SetPosition(at);
+        // Its first activation starts it, and a start makes it appear.
+        w->Object().SetActive(true);
+        brokenWalls.push_back(spare);
+        return;
+    }
     if (!BackTemplate) {
         engine::Debug::LogWarning("[Balls] no broken-wall template; the mark is skipped");
         return;
     }
     brokenWalls.emplace_back(BackTemplate.Instantiate(at, engine::Quat{}, &GetTransform()));
+}
+
+void Balls::MakeSpareBrokenWalls() {
+    if (!BackTemplate) return;
+    // At most BrokenWallsMaxCount + 1 marks show (the oldest moves past that).
+    const std::size_t wanted = static_cast<std::size_t>(std::max(0, BrokenWallsMaxCount + 1));
+    if (!spareBrokenWallsHolder) {
+        engine::SceneObject& holder = GetScene().CreateObject("SpareBrokenWalls", &GetTransform());
+        spareBrokenWallsHolder = holder;
+    }
+    std::erase_if(spareBrokenWalls, [](const engine::Ref<BrokenWall>& w) { return !w; });
+    spareBrokenWalls.reserve(wanted);
+    brokenWalls.reserve(wanted + 1);
+    while (spareBrokenWalls.size() < wanted) {
+        BrokenWall* w = BackTemplate.Instantiate(GetTransform().Position(), engine::Quat{},
+                                                 &spareBrokenWallsHolder->GetTransform());
+        w->Object().SetActive(false);
+        spareBrokenWalls.emplace_back(w);
+    }
 }
 
 PlatformBall* Balls::CreatePlatformBall(engine::Vec2 pos) {

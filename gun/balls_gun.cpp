@@ -86,6 +86,7 @@ void BallsGun::Init() {
 }
 
 void BallsGun::Start() {
+    colorSet.reserve(kBallColorCount);
     if (!inited) Init();
     AlignPos();
 }

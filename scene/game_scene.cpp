@@ -9,6 +9,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/class_state.h"
 #include "engine/base/log.h"
+#include "engine/base/routine.h"
+#include "engine/base/tween.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -16,6 +18,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/renderable.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/runtime/engine.h"
 #include "engine/ui/canvas.h"
@@ -400,6 +403,14 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     balls.VioletColor = palette[static_cast<std::size_t>(BallColor::Violet)];
     SetBallTemplates(balls, art);
     SetFieldTemplates(balls, art);
+    balls.MakeSpareBrokenWalls();
+    // What a chain reaction starts by the hundred in a few frames, made before play.
+    const scene_values::PlayReserve reserve;
+    scene.Routines().Reserve(reserve.routines, reserve.routineOwners);
+    engine::Routine::ReserveFrames(reserve.framesPerSize, reserve.largestFrame);
+    engine::Tween::Reserve(reserve.tweens);
+    scene.ReserveDestroys(reserve.destroys);
+    engine::Renderable::Reserve(reserve.renderers);
     SceneObject& floor = scene.CreateObject("AntimagnetFloor", &fieldObj.GetTransform());
     AddSprite(floor, art, sprite::kAntimagnetFloor, {12.4f, 0.8f}, draw_order::kUnderBalls);
     floor.SetActive(false);

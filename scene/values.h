@@ -5,6 +5,8 @@
 #include "core/enums.h"
 #include "engine/base/math.h"
 
+#include <cstddef>
+
 namespace scene_values {
 
 // Physics layers and tags the game relies on.
@@ -107,6 +109,19 @@ struct EffectPools {
     // AnchorBallEffect (anchors and magnets, with their pulse): a blast across a line of
     // anchors takes half a dozen at once.
     int holders = 8;
+};
+
+// What a chain reaction across a full field starts within a few frames, made before play: a
+// routine or two for every ball it kills (a hundred and more), one for each of their effects,
+// a tween for each score popup.
+struct PlayReserve {
+    std::size_t routines = 1024;
+    std::size_t routineOwners = 512;
+    std::size_t framesPerSize = 128;  // frames of every size up to largestFrame bytes
+    std::size_t largestFrame = 768;
+    std::size_t tweens = 256;
+    std::size_t destroys = 512;   // objects and components removed in one frame
+    std::size_t renderers = 4096; // renderers enabled at once (balls, effects, screens)
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:

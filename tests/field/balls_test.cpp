@@ -341,7 +341,20 @@ TEST_F(ManagerWorld, ClearRemovesEverythingOfTheField) {
     Frame();
     for (const auto& b : made) EXPECT_FALSE(b);
     EXPECT_FALSE(effectRef);
-    EXPECT_EQ(field->GetTransform().ChildCount(), 1);
+    // Left: the fresh ball, and the marks waiting, out of sight, for the next field's blasts.
+    engine::Transform& t = field->GetTransform();
+    ASSERT_EQ(t.ChildCount(), 2);
+    int spares = 0;
+    for (int k = 0; k < t.ChildCount(); ++k) {
+        engine::Transform& c = *t.GetChild(k);
+        if (c.Object().GetComponent<Ball>()) continue;
+        for (int j = 0; j < c.ChildCount(); ++j) {
+            EXPECT_NE(c.GetChild(j)->Object().GetComponent<BrokenWall>(), nullptr);
+            EXPECT_FALSE(c.GetChild(j)->Object().ActiveInHierarchy());
+            ++spares;
+        }
+    }
+    EXPECT_EQ(spares, field->BrokenWallsMaxCount + 1);
 }
 
 TEST_F(ManagerWorld, ActivateWaitsItsDelayAtFullSpeed) {

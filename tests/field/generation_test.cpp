@@ -448,6 +448,48 @@ TEST_F(GenerationWorld, BrokenWallMarksAreCappedByReplacingTheNewest) {
     EXPECT_EQ(marks[4]->GetTransform().Position(), (engine::Vec3{4, 1, 0.5f}));
 }
 
+// The marks a field's first blasts show are made before play and taken as they are needed;
+// clearing the field makes the spares again for the next one.
+TEST_F(GenerationWorld, AFieldsFirstMarksAreTheSparesMadeBeforePlay) {
+    field->BrokenWallsMaxCount = 2;
+    static int made = 0;
+    made = 0;
+    field->BackTemplate = engine::Template<BrokenWall>("Mark", [](engine::SceneObject& o) {
+        ++made;
+        o.AddComponent<BrokenWall>();
+    });
+    field->MakeSpareBrokenWalls();
+    field->MakeSpareBrokenWalls();
+    EXPECT_EQ(made, 3) << "as many as show at once, made once";
+    std::vector<engine::Ref<BrokenWall>> shown;
+    for (int k = 0; k < 4; ++k) {
+        field->CreateBrokenWall({static_cast<float>(k), 1});
+        engine::Transform& t = field->GetTransform();
+        shown.emplace_back(t.GetChild(t.ChildCount() - 1)->Object().GetComponent<BrokenWall>());
+    }
+    Frame();
+    EXPECT_EQ(made, 3) << "the fourth blast moved the newest mark";
+    EXPECT_EQ(field->BrokenWallCount(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(shown[static_cast<std::size_t>(k)]);
+        BrokenWall& w = *shown[static_cast<std::size_t>(k)];
+        EXPECT_TRUE(w.Object().ActiveInHierarchy());
+        EXPECT_EQ(w.GetTransform().Parent(), &field->GetTransform());
+    }
+    EXPECT_EQ(shown[0]->GetTransform().Position(), (engine::Vec3{0, 1, 0.5f}));
+    EXPECT_EQ(shown[3]->GetTransform().Position(), (engine::Vec3{3, 1, 0.5f}));
+
+    field->DestroyBalls();
+    Frame();
+    EXPECT_EQ(field->BrokenWallCount(), 0u);
+    EXPECT_FALSE(shown[0]) << "the field's marks go with it";
+    EXPECT_EQ(made, 6) << "and the next field's are made";
+    field->CreateBrokenWall({0, 2});
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(field->BrokenWallCount(), 1u);
+}
+
 // ---------------------------------------------------------------- starting a level
 
 TEST_F(GenerationWorld, LoadLevelRunsOncePerLevel) {
