@@ -21,7 +21,7 @@
 #include "engine/runtime/engine.h"
 #include "field/balls.h"
 #include "scene/game_scene.h"
-#include "tools/sim/lib/autoplay.h"
+#include "tools/autoplay/player.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ struct Game {
 // Frames of play: a shot about every second, chains bursting, the field settling.
 void BM_EndlessFrame(benchmark::State& state) {
     Game game(static_cast<int>(state.range(0)));
-    tundrix_sim::Autoplayer player(1 << 30, game.frame);
+    tundrix_autoplay::Player player(tundrix_autoplay::Strength::Careful, 1, 1 << 30, game.frame);
     double physics = 0;
     for (auto _ : state) {
         player.BeforeFrame(*game.engine, game.frame);
@@ -107,7 +107,7 @@ BENCHMARK(BM_EndlessFrame)->Arg(14)->Unit(benchmark::kMicrosecond)->Iterations(1
 // effect.
 void BM_AllocationsPerFrame(benchmark::State& state) {
     Game game(14);
-    tundrix_sim::Autoplayer player(1 << 30, game.frame);
+    tundrix_autoplay::Player player(tundrix_autoplay::Strength::Careful, 1, 1 << 30, game.frame);
     long quietFrames = 0, quietAllocs = 0, busyFrames = 0, busyAllocs = 0;
     for (auto _ : state) {
         engine::Scene& scene = game.engine->GetScene();

@@ -8,12 +8,22 @@
 #include "engine/base/random.h"
 #include "engine/render/image.h"
 #include "core/game_files.h"
+#include "data/game_data.h"
 #include "levels/level.h"
 #include "tools/levels/lib/kind_sheet.h"
+#include "tools/levels/lib/calibration.h"
+#include "tools/levels/lib/level_play.h"
 #include "tools/levels/lib/level_text.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +60,19 @@ int Usage() {
         "                                           with DATA_DIR/Levels byte for byte\n"
         "  tundrix-levels write LEVEL.txt DATA_DIR N  write one level as DATA_DIR/Levels/N\n"
         "  tundrix-levels text LEVEL_FILE           print a level file in the text form\n"
-        "  tundrix-levels validate FILE...          check level texts or level files\n"
+        "  tundrix-levels validate [--play] [--jobs J] FILE...\n"
+        "                                           check level texts or level files; --play\n"
+        "                                           also plays them: untouched, every first\n"
+        "                                           shot of a fan, and careful games\n"
         "  tundrix-levels render FILE OUT.png       draw a level (text or level file)\n"
         "  tundrix-levels sheet OUT.txt             write a level with one ball of every kind\n"
-        "                                           the game makes, and where each stands\n",
+        "                                           the game makes, and where each stands\n"
+        "  tundrix-levels list SRC_DIR [PACK]       the levels of the campaign or of one pack\n"
+        "  tundrix-levels calibrate [--runs N] [--jobs J] [--table OUT.tsv] [--set-stars]\n"
+        "                           SRC_DIR [FIRST [LAST]]\n"
+        "                                           play levels N times per strength; print\n"
+        "                                           win rates, shots and star scores from play\n"
+        "  tundrix-levels plot TABLE.tsv OUT.png    draw the difficulty curve of a table\n",
         stderr);
     return kUsage;
 }
@@ -390,7 +409,7 @@ std::array<int, 3> SuggestStars(int balls, double groups) {
     return {RoundTo10(base), RoundTo10(base * 4.0 / 3.0), RoundTo10(base * 5.0 / 3.0)};
 }
 
-int Validate(const std::vector<std::string>& paths) {
+int ValidateText(const std::vector<std::string>& paths) {
     int result = kOk;
     const std::vector<BallType> colored = Levels::DefaultColoredBallTypes();
     for (const std::string& path : paths) {
@@ -410,6 +429,292 @@ int Validate(const std::vector<std::string>& paths) {
                     level->FirstStarScore, level->SecondStarScore, level->ThirdStarScore, stars[0],
                     stars[1], stars[2]);
     }
+    return result;
+}
+
+// ---- play: list, calibrate, plot, the play checks
+
+constexpr int kPackSize = Tundrix_Engine::GameData::PACK_LEVELS;
+
+const char* GroupingName(Tundrix_Engine::ColorGrouping g) {
+    switch (g) {
+        case Tundrix_Engine::ColorGrouping::None:
+            return "none";
+        case Tundrix_Engine::ColorGrouping::NoChain:
+            return "nochain";
+        case Tundrix_Engine::ColorGrouping::Random:
+            return "random";
+    }
+    return "?";
+}
+
+int ColorCount(const Level& level) {
+    std::vector<BallColor> seen;
+    for (int r = 0; r < Level::MAX_ROWS; ++r)
+        for (int c = 0; c < Level::MAX_COLS; ++c) {
+            const BallColor k = level.GetColor(c, r);
+            if (k != BallColor::None && std::find(seen.begin(), seen.end(), k) == seen.end())
+                seen.push_back(k);
+        }
+    return static_cast<int>(seen.size());
+}
+
+// The source file of level `num` in `srcDir`.
+std::optional<fs::path> SourceOf(const std::string& srcDir, int num) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(srcDir, ec)) {
+        if (SourceNumber(e.path()) == num) return e.path();
+    }
+    return std::nullopt;
+}
+
+// The first heading comment of a source: its title.
+std::string TitleOf(const std::string& srcDir, int num) {
+    const std::optional<fs::path> path = SourceOf(srcDir, num);
+    if (!path) return {};
+    std::ifstream in(*path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("#", 0) == 0) {
+            std::size_t at = line.find_first_not_of("# ");
+            return at == std::string::npos ? std::string() : line.substr(at);
+        }
+        if (!line.empty()) break;
+    }
+    return {};
+}
+
+int List(const std::string& srcDir, std::optional<int> pack) {
+    std::optional<std::map<int, Level>> levels = LoadSources(srcDir);
+    if (!levels) return kProblems;
+    const std::vector<BallType> colored = Levels::DefaultColoredBallTypes();
+    std::printf("%-5s %-4s %-8s %-8s %5s %7s %6s %-16s %s\n", "level", "pack", "layout",
+                "grouping", "balls", "colours", "groups", "stars", "title");
+    for (const auto& [n, level] : *levels) {
+        const int p = (n - 1) / kPackSize + 1;
+        if (pack && p != *pack) continue;
+        char stars[40];
+        std::snprintf(stars, sizeof stars, "%d %d %d", level.FirstStarScore,
+                      level.SecondStarScore, level.ThirdStarScore);
+        std::printf("%-5d %-4d %-8s %-8s %5d %7d %6.1f %-16s %s\n", n, p,
+                    level.Shifted ? "shifted" : "square", GroupingName(level.ColorGrouping),
+                    LevelText::CountBalls(level), ColorCount(level),
+                    EstimateGroups(level, colored), stars, TitleOf(srcDir, n).c_str());
+    }
+    return kOk;
+}
+
+// A progress bar on standard error, redrawn at most a few times a second.
+class Progress {
+  public:
+    explicit Progress(const char* what) : what_(what), start_(Clock::now()) {}
+    void operator()(std::size_t done, std::size_t total) {
+        const auto now = Clock::now();
+        // A terminal gets a bar redrawn in place; a log gets a line every tenth of the way.
+        if (tty_) {
+            if (done < total && now - last_ < std::chrono::milliseconds(250)) return;
+        } else if (done < total && done * 10 / total == shown_ * 10 / total) {
+            return;
+        }
+        shown_ = done;
+        last_ = now;
+        const double minutes = std::chrono::duration<double>(now - start_).count() / 60.0;
+        constexpr int kWidth = 32;
+        const int filled = total ? static_cast<int>(kWidth * done / total) : kWidth;
+        std::fprintf(stderr, "%s%s [%s%s] %zu/%zu runs, %.0f runs a minute%s", tty_ ? "\r" : "", what_,
+                     std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                     std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), done,
+                     total, minutes > 0 ? static_cast<double>(done) / minutes : 0.0,
+                     tty_ ? " " : "\n");
+        if (tty_ && done == total) std::fputc('\n', stderr);
+    }
+    double Minutes() const {
+        return std::chrono::duration<double>(Clock::now() - start_).count() / 60.0;
+    }
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    const char* what_;
+    Clock::time_point start_;
+    Clock::time_point last_{};
+    bool tty_ = isatty(2) != 0;
+    std::size_t shown_ = 0;
+};
+
+int DefaultJobs() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(n);
+}
+
+// Rewrites the "stars:" line of a source, keeping everything else as it was.
+bool SetStars(const fs::path& path, const std::array<int, 3>& stars) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::istringstream lines(text.str());
+    std::string out, line;
+    bool done = false;
+    while (std::getline(lines, line)) {
+        if (!done && line.rfind("stars:", 0) == 0) {
+            line = "stars: " + std::to_string(stars[0]) + " " + std::to_string(stars[1]) + " " +
+                   std::to_string(stars[2]);
+            done = true;
+        }
+        out += line + "\n";
+    }
+    if (!done) return false;
+    std::ofstream o(path, std::ios::trunc);
+    o << out;
+    return static_cast<bool>(o);
+}
+
+struct CalibrateArgs {
+    int runs = 20;
+    int jobs = DefaultJobs();
+    std::string table;
+    bool setStars = false;
+    bool each = false;  // print every run
+    std::string srcDir;
+    int first = 1, last = 1 << 20;
+};
+
+int Calibrate(const CalibrateArgs& a) {
+    std::optional<std::map<int, Level>> all = LoadSources(a.srcDir);
+    if (!all) return kProblems;
+    std::vector<std::shared_ptr<Level>> levels;
+    for (const auto& [n, level] : *all) {
+        if (n >= a.first && n <= a.last) levels.push_back(std::make_shared<Level>(level));
+    }
+    if (levels.empty()) {
+        std::fprintf(stderr, "%s: no level numbered %d to %d\n", a.srcDir.c_str(), a.first, a.last);
+        return kProblems;
+    }
+    const std::vector<Tundrix_Engine::PlayJob> jobs = Tundrix_Engine::CalibrationJobs(levels, a.runs);
+    Progress progress("calibrate");
+    const std::vector<Tundrix_Engine::PlayResult> results =
+        Tundrix_Engine::PlayAll(levels, jobs, a.jobs, std::ref(progress));
+    const double minutes = progress.Minutes();
+    if (a.each) {
+        for (std::size_t k = 0; k < jobs.size(); ++k) {
+            const Tundrix_Engine::PlayRun& r = results[k].run;
+            std::printf("level %d %s seed %llu: %s, %d of %d shots, score %d, %d frames\n",
+                        levels[jobs[k].level]->Num, tundrix_autoplay::StrengthName(jobs[k].strength),
+                        static_cast<unsigned long long>(jobs[k].seed),
+                        r.won ? "won" : r.lost ? "lost (the field reached the gun)" : "not won",
+                        r.shots, r.budget, r.score, r.frames);
+        }
+    }
+    const std::vector<Tundrix_Engine::LevelCalibration> rows =
+        Tundrix_Engine::Summarise(levels, jobs, results);
+
+    std::printf("| level | budget | careful wins | careful shots | casual wins | casual shots | "
+                "proposed stars | shipped stars |\n|---|---|---|---|---|---|---|---|\n");
+    int below = 0;
+    for (const auto& r : rows) {
+        const bool weak = r.careful.WinRate() < 0.8;
+        below += weak ? 1 : 0;
+        std::printf("| %d | %d | %.0f %%%s | %.1f | %.0f %% | %.1f | %d %d %d | %d %d %d |\n", r.num,
+                    r.budget, r.careful.WinRate() * 100, weak ? " (below 80 %)" : "",
+                    r.careful.medianShots, r.casual.WinRate() * 100, r.casual.medianShots,
+                    r.proposed[0], r.proposed[1], r.proposed[2], r.shipped[0], r.shipped[1],
+                    r.shipped[2]);
+    }
+    std::printf("%zu levels, %zu runs in %.2f minutes: %.0f runs a minute on %d workers; %d "
+                "levels below 80 %% for the careful player\n",
+                levels.size(), jobs.size(), minutes, minutes > 0 ? static_cast<double>(jobs.size()) / minutes : 0.0,
+                a.jobs, below);
+    if (!a.table.empty()) {
+        std::ofstream out(a.table, std::ios::trunc);
+        out << Tundrix_Engine::FormatTable(rows);
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", a.table.c_str());
+            return kProblems;
+        }
+    }
+    if (a.setStars) {
+        for (const auto& r : rows) {
+            if (r.proposed[0] == 0) continue;  // never won: nothing to go by
+            const std::optional<fs::path> path = SourceOf(a.srcDir, r.num);
+            if (!path || !SetStars(*path, r.proposed)) {
+                std::fprintf(stderr, "level %d: its stars line could not be rewritten\n", r.num);
+                return kProblems;
+            }
+        }
+        std::printf("star scores written to the sources; run tundrix-levels build\n");
+    }
+    return kOk;
+}
+
+int Plot(const std::string& tablePath, const std::string& out) {
+    std::optional<std::string> text = ReadText(tablePath);
+    if (!text) return kProblems;
+    const std::vector<Tundrix_Engine::LevelCalibration> rows = Tundrix_Engine::ParseTable(*text);
+    if (rows.empty()) {
+        std::fprintf(stderr, "%s: no calibration rows\n", tablePath.c_str());
+        return kProblems;
+    }
+    if (!Tundrix_Engine::PlotCurve(rows, out, kPackSize)) {
+        std::fprintf(stderr, "%s: cannot be written\n", out.c_str());
+        return kProblems;
+    }
+    std::printf("%s\n", out.c_str());
+    return kOk;
+}
+
+// The play checks of every level given, all their runs together over `jobs` workers.
+bool PlayValidate(const std::vector<std::string>& paths,
+                  const std::vector<std::shared_ptr<Level>>& levels, int jobs) {
+    std::vector<Tundrix_Engine::PlayCheck> checks;
+    std::vector<Tundrix_Engine::PlayJob> all;
+    std::vector<std::size_t> firsts;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        checks.push_back(Tundrix_Engine::PlayChecks(*levels[i], i, 2.0f, 6));
+        firsts.push_back(all.size());
+        all.insert(all.end(), checks.back().jobs.begin(), checks.back().jobs.end());
+    }
+    Progress progress("play checks");
+    const std::vector<Tundrix_Engine::PlayResult> results =
+        Tundrix_Engine::PlayAll(levels, all, jobs, std::ref(progress));
+    bool ok = true;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const std::vector<std::string> problems =
+            checks[i].Problems(*levels[i], results, firsts[i]);
+        for (const std::string& p : problems) std::fprintf(stderr, "%s: %s\n", paths[i].c_str(), p.c_str());
+        std::printf("%s: play %s\n", paths[i].c_str(), problems.empty() ? "ok" : "PROBLEMS");
+        ok = ok && problems.empty();
+    }
+    return ok;
+}
+
+int Validate(std::vector<std::string> args) {
+    bool play = false;
+    int jobs = DefaultJobs();
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--play") {
+            play = true;
+        } else if (args[i] == "--jobs" && i + 1 < args.size()) {
+            jobs = std::max(1, std::atoi(args[++i].c_str()));
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (paths.empty()) return Usage();
+    int result = ValidateText(paths);
+    if (!play) return result;
+    std::vector<std::shared_ptr<Level>> levels;
+    std::vector<std::string> playable;
+    for (const std::string& path : paths) {
+        std::optional<Level> level = LoadAny(path);
+        if (!level) continue;
+        auto l = std::make_shared<Level>(*level);
+        const std::optional<int> n = SourceNumber(fs::path(path).filename());
+        l->Num = n ? *n : static_cast<int>(levels.size()) + 1;
+        levels.push_back(l);
+        playable.push_back(path);
+    }
+    if (!PlayValidate(playable, levels, jobs)) result = kProblems;
     return result;
 }
 
@@ -536,5 +841,41 @@ int main(int argc, char** argv) {
     }
     if (cmd == "render" && args.size() == 3) return Render(args[1], args[2]);
     if (cmd == "sheet" && args.size() == 2) return Sheet(args[1]);
+    if (cmd == "list" && (args.size() == 2 || args.size() == 3)) {
+        if (args.size() == 2) return List(args[1], std::nullopt);
+        const int pack = std::atoi(args[2].c_str());
+        if (pack < 1) return Usage();
+        return List(args[1], pack);
+    }
+    if (cmd == "plot" && args.size() == 3) return Plot(args[1], args[2]);
+    if (cmd == "calibrate") {
+        CalibrateArgs a;
+        std::vector<std::string> rest;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& v = args[i];
+            const bool more = i + 1 < args.size();
+            if (v == "--runs" && more) {
+                a.runs = std::atoi(args[++i].c_str());
+            } else if (v == "--jobs" && more) {
+                a.jobs = std::atoi(args[++i].c_str());
+            } else if (v == "--table" && more) {
+                a.table = args[++i];
+            } else if (v == "--each") {
+                a.each = true;
+            } else if (v == "--set-stars") {
+                a.setStars = true;
+            } else if (v.rfind("--", 0) == 0) {
+                return Usage();
+            } else {
+                rest.push_back(v);
+            }
+        }
+        if (rest.empty() || rest.size() > 3 || a.runs < 1 || a.jobs < 1) return Usage();
+        a.srcDir = rest[0];
+        if (rest.size() >= 2) a.first = a.last = std::atoi(rest[1].c_str());
+        if (rest.size() == 3) a.last = std::atoi(rest[2].c_str());
+        if (a.first < 1 || a.last < a.first) return Usage();
+        return Calibrate(a);
+    }
     return Usage();
 }

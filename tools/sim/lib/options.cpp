@@ -38,7 +38,7 @@ std::string Text(const Json& v) {
 std::string Usage() {
     return "usage: tundrix-sim [--seed N] [--frames N] [--script FILE] [--screenshot FILE.png]\n"
            "                   [--state FILE.json] [--mode endless|adventure|levels] [--level N]\n"
-           "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--quick]\n"
+           "                   [--data-dir DIR] [--home DIR] [--autoplay N] [--strength S] [--quick]\n"
            "                   [--color-blind] [--size WxH] [--language en|fr|de|it|ru|es]\n"
            "                   [--screenshot-at N:FILE.png]...\n"
            "Runs the game headless for N frames at a fixed 60 frames per second.\n"
@@ -69,8 +69,10 @@ std::string Usage() {
            "                    (default: the main menu)\n"
            "  --level N         the campaign level for --mode levels (default 1)\n"
            "  --data-dir DIR    the installed data folder (level files)\n"
-           "  --autoplay N      a built-in player fires N shots, each at the largest group of\n"
-           "                    its ball's colour it can see\n"
+           "  --autoplay N      a built-in player fires N shots, each where its look over a\n"
+           "                    fan of aims (bank shots too) promises most\n"
+           "  --strength S      how well it plays: careful (default) or casual (greedy, with\n"
+           "                    a shaky aim); its luck follows --seed\n"
            "  --quick           make no pictures or sounds (a state dump is all that is wanted)\n"
            "  --color-blind     the colour-blind ball style (colour figures)\n"
            "  --size WxH        the screen in pixels (default 540x960)\n"
@@ -156,6 +158,10 @@ std::variant<Options, ParseError> ParseOptions(const std::vector<std::string>& a
         } else if (a == "--autoplay") {
             if (!ParseInteger(v, o.autoplay) || o.autoplay < 0)
                 return ParseError{"--autoplay needs a whole number of shots, not '" + v + "'"};
+        } else if (a == "--strength") {
+            if (v != "careful" && v != "casual")
+                return ParseError{"--strength must be careful or casual, not '" + v + "'"};
+            o.strength = v;
         } else if (a == "--home") {
             if (v.empty()) return ParseError{"--home needs a folder"};
             o.homeDir = v;

@@ -34,6 +34,8 @@ struct Options {
     std::string homeDir;
     // Shots the built-in player fires (0: none).
     int autoplay = 0;
+    // How well it plays: "careful" or "casual" (tools/autoplay/player.h).
+    std::string strength = "careful";
     // Skip making pictures and sounds: for runs that only need the state dump.
     bool quick = false;
     // The colour-blind ball style (colour figures instead of tints).

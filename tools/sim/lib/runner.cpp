@@ -14,7 +14,7 @@
 #include "gun/balls_gun.h"
 #include "levels/level.h"
 #include "scene/game_scene.h"
-#include "tools/sim/lib/autoplay.h"
+#include "tools/autoplay/player.h"
 #include "ui/menu.h"
 
 #include <cmath>
@@ -460,7 +460,9 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
         Tundrix_Engine::GameData::SetBallStyle(Tundrix_Engine::BallStyle::ColorBlind);
 
     ScriptPlayer player(script, engine, game);
-    Autoplayer autoplayer(options.autoplay, 30);
+    tundrix_autoplay::Player autoplayer(
+        tundrix_autoplay::StrengthNamed(options.strength).value_or(tundrix_autoplay::Strength::Careful),
+        options.seed, options.autoplay, 30);
     bool written = true;
     for (int frame = 0; frame < options.frames; ++frame) {
         autoplayer.BeforeFrame(engine, frame);
