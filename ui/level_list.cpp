@@ -76,8 +76,9 @@ void LevelButton::Init(int levelNum) {
     // A recycled page shows a new number on an old button: a level past the end of the list
     // must not keep the profile the button showed before.
     level.reset();
-    if (const Levels* levels = Levels::i();
-        levels && levelNum >= 1 && levelNum <= static_cast<int>(levels->levels.size())) {
+    Levels* levels = Levels::i();
+    if (levels) levels->Ready();
+    if (levels && levelNum >= 1 && levelNum <= static_cast<int>(levels->levels.size())) {
         level = levels->levels[static_cast<std::size_t>(levelNum - 1)];
     }
     // A damaged level file leaves an empty profile in its slot; there is nothing to play.
@@ -215,9 +216,25 @@ void LevelListMenu::OnDestroy() {
     if (LevelListWrapper* w = Wrapper.Get()) w->SetItemCallback({});
 }
 
+int LevelListMenu::OfferedPacks() {
+    Levels* levels = Levels::i();
+    if (levels) levels->Ready();
+    const int count = levels ? static_cast<int>(levels->levels.size()) : 0;
+    const int packs = (count + GameData::PACK_LEVELS - 1) / GameData::PACK_LEVELS;
+    return std::clamp(packs, 1, GameData::LEVEL_PACKS);
+}
+
 bool LevelListMenu::Show() {
     // Wired before the list first lays out its pages, which it does once it is up.
     Setup();
+    // The campaign's files are read before the first frame; the list offers what they hold.
+    if (LevelListWrapper* list = Wrapper.Get()) {
+        const int packs = OfferedPacks();
+        if (list->ItemCount() != packs) {
+            list->SetItemCount(packs);
+            counterShown_ = -1;
+        }
+    }
     const bool shown = Menu::Show();
     if (shown) {
         levelChosen_ = false;

@@ -153,6 +153,9 @@ class LevelListMenu : public Menu {
     void SetCurrPanelNum(int value);
     // The pack last centred.
     int CurrentPack() const { return currPanelNum; }
+    // The packs the list offers: those that hold at least one level of the campaign (one at
+    // least, at most the campaign's 40). Pages of levels that do not exist are not offered.
+    static int OfferedPacks();
 
     // The base show; when it starts, also shows the banner and starts the jump to the pack
     // last opened.

@@ -36,12 +36,14 @@
 namespace framework_test {
 namespace {
 
+// A full campaign of 40 packs, or a short one of 20 levels that ends inside its second pack.
+constexpr int kFullCampaign = 600;
 constexpr int kProfiles = 20;
 constexpr int kEmptyProfile = 5;
 
 class LevelListTest : public FrameworkTest {
   public:
-    LevelListTest() { Build(540, 960); }
+    explicit LevelListTest(int profiles = kFullCampaign) : profiles_(profiles) { Build(540, 960); }
     ~LevelListTest() override {
         Stop();
         Balls::Mode = GameMode::Endless;
@@ -63,7 +65,7 @@ class LevelListTest : public FrameworkTest {
         engine::SceneObject& managers = scene->CreateObject("Managers");
         managers.AddComponent<GameData>();
         levels = &managers.AddComponent<Levels>();
-        for (int num = 1; num <= kProfiles; ++num) {
+        for (int num = 1; num <= profiles_; ++num) {
             auto level = std::make_shared<Level>();
             level->Num = num;
             if (num != kEmptyProfile) level->SetBall(3, 0, BallType::Simple);
@@ -177,6 +179,14 @@ class LevelListTest : public FrameworkTest {
     Background* background = nullptr;
     AdManager* ads = nullptr;
     LevelListMenu* menu = nullptr;
+
+  private:
+    int profiles_;
+};
+
+class ShortCampaignTest : public LevelListTest {
+  public:
+    ShortCampaignTest() : LevelListTest(kProfiles) {}
 };
 
 TEST_F(LevelListTest, EachPackShowsItsFifteenLevelsWhereverThePagesStand) {
@@ -343,7 +353,7 @@ TEST_F(LevelListTest, ChoosingALevelPlaysItsProfileAndRemembersItsPack) {
         << "the palette repeats for packs past its colours";
 }
 
-TEST_F(LevelListTest, LockedAndMissingLevelsCannotBeChosen) {
+TEST_F(ShortCampaignTest, LockedAndMissingLevelsCannotBeChosen) {
     GameData::SetMaxLevel(kProfiles + 2);
     Open();
     Jump(1);
@@ -379,13 +389,35 @@ TEST_F(LevelListTest, LockedAndMissingLevelsCannotBeChosen) {
     Seconds(0.3);
     EXPECT_FALSE(balls->CurrLevelProfile);
 
-    // A page moved on to levels without profiles drops the ones it held.
+}
+
+// Only packs that hold levels are offered: twenty levels make two pages, and the arrows go
+// round those two, never to pages of levels that do not exist.
+TEST_F(ShortCampaignTest, TheListOffersOnlyThePacksThatHoldLevels) {
     gameManager->UnlockLevels = true;
-    Jump(3);
-    for (const auto& b : Centred().buttons) {
-        EXPECT_FALSE(b->Level()) << b->LevelNum();
-        EXPECT_FALSE(b->Playable()) << b->LevelNum();
+    Open();
+    EXPECT_EQ(menu->Wrapper->ItemCount(), 2);
+    EXPECT_EQ(menu->PackCounter->Text(), "1 / 2");
+    Press("NextPackButton");
+    Seconds(1.0);
+    EXPECT_EQ(Numbers(), Range(16, 30));
+    EXPECT_EQ(menu->PackCounter->Text(), "2 / 2");
+    Press("NextPackButton");
+    Seconds(1.0);
+    EXPECT_EQ(Numbers(), Range(1, 15)) << "round to the first pack, not on to a third";
+    EXPECT_EQ(menu->PackCounter->Text(), "1 / 2");
+
+    // A campaign that grows while the game runs is offered whole the next time the list shows.
+    menu->Hide();
+    Seconds(0.7);
+    for (int num = kProfiles + 1; num <= 47; ++num) {
+        auto level = std::make_shared<Level>();
+        level->Num = num;
+        level->SetBall(3, 0, BallType::Simple);
+        levels->levels.push_back(level);
     }
+    Open();
+    EXPECT_EQ(menu->Wrapper->ItemCount(), 4) << "47 levels: three full packs and two more";
 }
 
 TEST_F(LevelListTest, ADragSnapsToTheNextPackAndTheBackdropFollowsIt) {
