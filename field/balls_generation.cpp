@@ -98,6 +98,7 @@ void Balls::CreateSlider(float y) {
 
 std::shared_ptr<Level> Balls::FirstLevelProfile() {
     Levels* levels = Levels::i();
+    if (levels) levels->Ready();
     return levels ? levels->PlayableAfter(0) : nullptr;
 }
 
@@ -362,6 +363,7 @@ void Balls::LoadNextRandomLevel() {
 std::shared_ptr<Level> Balls::GetRandomLevelProfile(int maxLevel) {
     LevelsCount = static_cast<int>(tempLevels.size());
     Levels* levels = Levels::i();
+    if (levels) levels->Ready();
     // Damaged and empty slots keep their numbers in the list but are never dealt.
     if (tempLevels.empty() && levels) tempLevels = levels->PlayableLevels();
     const int bound = std::min(maxLevel, static_cast<int>(tempLevels.size()));

@@ -140,11 +140,15 @@ bool Level::SaveToFile() const {
 }
 
 bool Level::LoadFromFile() {
+    return LoadFromFile(engine::Application::DataPath());
+}
+
+bool Level::LoadFromFile(const std::string& dataFolder) {
     if (Num < 1) return false;
     // Only the game's own data folder is read: the name is built from a number, but the
     // folder may hold a link that leads elsewhere.
     std::optional<std::string> path =
-        engine::ResolveInside(engine::Application::DataPath(), "Levels/" + std::to_string(Num));
+        engine::ResolveInside(dataFolder, "Levels/" + std::to_string(Num));
     if (!path) return false;
     if (!engine::FileExists(*path)) {
         // No file is the authoring case (nothing to load); anything else in its place is not
@@ -274,22 +278,55 @@ bool Levels::IsColored(BallType t) const {
 }
 
 void Levels::Start() {
-    if (levels.empty()) LoadAll();
+    if (!levels.empty() || pending_.valid()) return;
+    pending_ = std::async(std::launch::async,
+                          [folder = engine::Application::DataPath()] { return ReadCampaign(folder); });
+}
+
+void Levels::Update() {
+    if (pending_.valid() &&
+        pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        Ready();
+    }
+}
+
+void Levels::Ready() {
+    if (!pending_.valid()) return;
+    Read read = pending_.get();
+    if (!levels.empty()) return;
+    levels = std::move(read.levels);
+    if (levels.empty()) {
+        engine::Debug::LogWarningf("[Levels] no level files in %s/Levels",
+                                   engine::Application::DataPath().c_str());
+    }
 }
 
 int Levels::LoadAll() {
+    // A read started at start-up is superseded.
+    if (pending_.valid()) pending_.get();
+    Read read = ReadCampaign(engine::Application::DataPath());
+    levels = std::move(read.levels);
+    if (levels.empty()) {
+        engine::Debug::LogWarningf("[Levels] no level files in %s/Levels",
+                                   engine::Application::DataPath().c_str());
+    }
+    return read.loaded;
+}
+
+Levels::Read Levels::ReadCampaign(const std::string& dataFolder) {
     // The campaign has a fixed size; numbers past it would never be offered by the level list.
     constexpr int kMaxLevels = GameData::LEVEL_PACKS * GameData::PACK_LEVELS;
-    levels.clear();
-    int loaded = 0;
-    const std::string folder = engine::Application::DataPath() + "/Levels/";
+    Read read;
+    std::vector<std::shared_ptr<Level>>& levels = read.levels;
+    int& loaded = read.loaded;
+    const std::string folder = dataFolder + "/Levels/";
     for (int num = 1; num <= kMaxLevels; ++num) {
         // Whatever stands at the number (a folder, a FIFO, a dangling link) is a slot of the
         // campaign; only a number with nothing in its place ends it.
         if (!engine::EntryExists(folder + std::to_string(num))) break;
         auto level = std::make_shared<Level>();
         level->Num = num;
-        if (level->LoadFromFile()) {
+        if (level->LoadFromFile(dataFolder)) {
             ++loaded;
         } else {
             // LoadFromFile said why when it could; the slot stays so that the numbers after it
@@ -302,11 +339,7 @@ int Levels::LoadAll() {
         }
         levels.push_back(std::move(level));
     }
-    if (levels.empty()) {
-        engine::Debug::LogWarningf("[Levels] no level files in %s/Levels",
-                                   engine::Application::DataPath().c_str());
-    }
-    return loaded;
+    return read;
 }
 
 std::shared_ptr<Level> Levels::PlayableAfter(int levelNum) const {

@@ -7,6 +7,7 @@
 #include "core/singleton.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ class Level {
     // Reads FileName() when it exists; a damaged or foreign file is refused with a log line and
     // leaves the profile unchanged. True when the profile was read.
     bool LoadFromFile();
+    // The same from "{dataFolder}/Levels/{Num}" (the campaign is read on a worker, which must
+    // not look at the application's folders while the game thread may change them).
+    bool LoadFromFile(const std::string& dataFolder);
 };
 
 // The file record of a profile (Num is part of the file name).
@@ -108,6 +112,12 @@ class Levels : public Singleton<Levels> {
     // profile marked Damaged, so the numbers after it still match their files. Returns the
     // number of profiles loaded.
     int LoadAll();
+    // The campaign is read on a worker when the game starts (Start), so that reading hundreds
+    // of files does not hold back the first frame. Whoever needs the list calls Ready first: it
+    // puts the levels read in place, waiting for the worker if it is still at it (it is
+    // usually done long before: the list is wanted after the main menu has come up). Does
+    // nothing when no read is pending; a list filled meanwhile is kept.
+    void Ready();
     // The first playable profile numbered above `levelNum` (0 gives the first playable level),
     // or none: damaged slots are passed over, never played.
     std::shared_ptr<Level> PlayableAfter(int levelNum) const;
@@ -118,9 +128,19 @@ class Levels : public Singleton<Levels> {
     std::string WhyNotPlayable(int levelNum) const;
 
   protected:
-    // Before the first frame, a list the scene left empty is filled with LoadAll, so the
-    // game plays the level files of its data folder.
+    // Before the first frame, a list the scene left empty starts to be read from the data
+    // folder's level files (Ready), so the game plays the levels of its data folder.
     void Start() override;
+    // Takes the levels in as soon as the worker has read them.
+    void Update() override;
+
+  private:
+    struct Read {
+        std::vector<std::shared_ptr<Level>> levels;
+        int loaded = 0;
+    };
+    static Read ReadCampaign(const std::string& dataFolder);
+    std::future<Read> pending_;
 };
 
 }  // namespace Tundrix_Engine

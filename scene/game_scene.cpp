@@ -450,6 +450,7 @@ void GameScene::AfterFirstFrame() {
     Balls::Mode = options_.mode;
     if (options_.mode == GameMode::Levels) {
         Levels* levels = Levels::i();
+        if (levels) levels->Ready();
         if (levels && levels->levels.empty()) levels->LoadAll();
         const std::string why = levels ? levels->WhyNotPlayable(options_.level) : "no levels";
         if (why.empty()) {

@@ -95,11 +95,13 @@ int MovesLeft() {
 std::shared_ptr<Level> LevelAfter(int levelNum) {
     Levels* levels = Levels::i();
     if (!levels || levelNum < 0) return nullptr;
+    levels->Ready();
     return levels->PlayableAfter(levelNum);
 }
 
 int LevelsCount() {
     Levels* levels = Levels::i();
+    if (levels) levels->Ready();
     return levels ? static_cast<int>(levels->levels.size()) : 0;
 }
 

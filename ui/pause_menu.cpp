@@ -108,6 +108,7 @@ void PauseMenu::NextLevelPressed() {
     Balls* balls = Balls::i();
     Levels* levels = Levels::i();
     if (!balls || !levels || !balls->CurrLevelProfile) return;
+    levels->Ready();
     // Level k is entry k - 1, so the entry at the current number is the next level.
     const int num = balls->CurrLevelProfile->Num;
     if (num < 0 || num >= static_cast<int>(levels->levels.size())) {

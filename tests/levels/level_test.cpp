@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -333,13 +336,26 @@ TEST_F(LevelsLoadAll, ReplacesWhatTheListHeld) {
     EXPECT_EQ(levels->levels.size(), 1u);
 }
 
-TEST_F(LevelsLoadAll, AnEmptyListIsFilledBeforeTheFirstFrame) {
+// The files are read on a worker from the first frame on, so that a campaign of hundreds of
+// files does not hold the first frame back: whoever asks for the list (Ready) gets them all,
+// and a frame after the worker is done they are in place without asking.
+TEST_F(LevelsLoadAll, AnEmptyListIsReadFromTheFilesWithoutHoldingTheFirstFrame) {
     DataFolder data;
-    for (int n : {1, 2}) ASSERT_TRUE(SampleLevel(n).SaveToFile());
+    for (int n : {1, 2, 3}) ASSERT_TRUE(SampleLevel(n).SaveToFile());
     Levels& fromFiles = Scene().CreateObject("levels").AddComponent<Levels>();
     Frames(1);
-    ASSERT_EQ(fromFiles.levels.size(), 2u);
+    fromFiles.Ready();
+    ASSERT_EQ(fromFiles.levels.size(), 3u);
     ExpectSameStoredValues(*fromFiles.levels[1], SampleLevel(2));
+    fromFiles.Ready();
+    EXPECT_EQ(fromFiles.levels.size(), 3u) << "asking again reads nothing twice";
+
+    Levels& unasked = Scene().CreateObject("unasked").AddComponent<Levels>();
+    for (int i = 0; i < 200 && unasked.levels.empty(); ++i) {
+        Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(unasked.levels.size(), 3u) << "taken in by a frame once read";
 
     // A list the scene filled itself is kept.
     Levels& fromScene = Scene().CreateObject("more levels").AddComponent<Levels>();

@@ -254,6 +254,7 @@ scene::SceneOptions RunSceneOptions(const Options& options) {
 std::string WhyLevelNotPlayable(int level) {
     Tundrix_Engine::Levels* levels = Tundrix_Engine::Levels::i();
     if (!levels) return "no level list";
+    levels->Ready();
     if (levels->levels.empty()) levels->LoadAll();
     return levels->WhyNotPlayable(level);
 }
