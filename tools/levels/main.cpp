@@ -60,10 +60,11 @@ int Usage() {
         "                                           with DATA_DIR/Levels byte for byte\n"
         "  tundrix-levels write LEVEL.txt DATA_DIR N  write one level as DATA_DIR/Levels/N\n"
         "  tundrix-levels text LEVEL_FILE           print a level file in the text form\n"
-        "  tundrix-levels validate [--play] [--jobs J] FILE...\n"
+        "  tundrix-levels validate [--play | --untouched] [--jobs J] FILE_OR_DIR...\n"
         "                                           check level texts or level files; --play\n"
         "                                           also plays them: untouched, every first\n"
-        "                                           shot of a fan, and careful games\n"
+        "                                           shot of a fan, and careful games;\n"
+        "                                           --untouched only the first of those\n"
         "  tundrix-levels render FILE OUT.png       draw a level (text or level file)\n"
         "  tundrix-levels sheet OUT.txt             write a level with one ball of every kind\n"
         "                                           the game makes, and where each stands\n"
@@ -663,13 +664,17 @@ int Plot(const std::string& tablePath, const std::string& out) {
 }
 
 // The play checks of every level given, all their runs together over `jobs` workers.
+// `untouchedOnly`: only the check that a level stands untouched (a run a level), for the test
+// of every shipped level; the fan of first shots and the games are the full check.
 bool PlayValidate(const std::vector<std::string>& paths,
-                  const std::vector<std::shared_ptr<Level>>& levels, int jobs) {
+                  const std::vector<std::shared_ptr<Level>>& levels, int jobs,
+                  bool untouchedOnly) {
     std::vector<Tundrix_Engine::PlayCheck> checks;
     std::vector<Tundrix_Engine::PlayJob> all;
     std::vector<std::size_t> firsts;
     for (std::size_t i = 0; i < levels.size(); ++i) {
-        checks.push_back(Tundrix_Engine::PlayChecks(*levels[i], i, 2.0f, 6));
+        checks.push_back(untouchedOnly ? Tundrix_Engine::PlayChecks(*levels[i], i, 0.0f, 0)
+                                       : Tundrix_Engine::PlayChecks(*levels[i], i, 2.0f, 6));
         firsts.push_back(all.size());
         all.insert(all.end(), checks.back().jobs.begin(), checks.back().jobs.end());
     }
@@ -689,13 +694,26 @@ bool PlayValidate(const std::vector<std::string>& paths,
 
 int Validate(std::vector<std::string> args) {
     bool play = false;
+    bool untouched = false;
     int jobs = DefaultJobs();
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--play") {
             play = true;
+        } else if (args[i] == "--untouched") {
+            play = untouched = true;
         } else if (args[i] == "--jobs" && i + 1 < args.size()) {
             jobs = std::max(1, std::atoi(args[++i].c_str()));
+        } else if (fs::is_directory(args[i])) {
+            // A folder stands for its level sources, in order.
+            std::vector<std::string> inFolder;
+            std::error_code ec;
+            for (const fs::directory_entry& e : fs::directory_iterator(args[i], ec)) {
+                if (e.is_regular_file() && e.path().extension() == ".txt")
+                    inFolder.push_back(e.path().string());
+            }
+            std::sort(inFolder.begin(), inFolder.end());
+            paths.insert(paths.end(), inFolder.begin(), inFolder.end());
         } else {
             paths.push_back(args[i]);
         }
@@ -714,7 +732,7 @@ int Validate(std::vector<std::string> args) {
         levels.push_back(l);
         playable.push_back(path);
     }
-    if (!PlayValidate(playable, levels, jobs)) result = kProblems;
+    if (!PlayValidate(playable, levels, jobs, untouched)) result = kProblems;
     return result;
 }
 

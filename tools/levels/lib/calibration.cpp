@@ -130,7 +130,7 @@ PlayCheck PlayChecks(const Level& level, std::size_t index, float aimStep, int g
     still.level = index;
     still.kind = PlayJob::Kind::Still;
     check.jobs.push_back(still);
-    for (BallColor color : LevelColors(level)) {
+    for (BallColor color : aimStep > 0 ? LevelColors(level) : std::vector<BallColor>{}) {
         for (float a = -80; a <= 80.001f; a += aimStep) {
             PlayJob shot;
             shot.level = index;

@@ -52,7 +52,8 @@ struct PlayCheck {
     std::vector<std::string> Problems(const Level& level, const std::vector<PlayResult>& results,
                                       std::size_t first) const;
 };
-// `aimStep` degrees between the first shots tried; `games` careful games.
+// `aimStep` degrees between the first shots tried (none when not positive); `games` careful
+// games.
 PlayCheck PlayChecks(const Level& level, std::size_t index, float aimStep, int games);
 
 // The table written and read by calibrate and plot: one line per level, tab-separated, with
