@@ -97,6 +97,7 @@ class HeadlessGame {
         config.seed = seed;
         config.drawEveryFrame = false;
         config.tiltSensor = false;
+        config.gameControllers = false;
         config.audio = engine::AudioOutput::Silent;
         config.dataPath = ScratchFolder();
         config.persistentDataPath = ScratchFolder();
