@@ -49,6 +49,8 @@ TEST(LevelListScene, TheLevelChosenOnTheListIsTheLevelPlayed) {
     Balls* balls = Balls::i();
     ASSERT_TRUE(ui && levels && balls);
     ASSERT_TRUE(ui->LevelList);
+    // The files are read on a worker; whoever needs them asks, as the level list does.
+    levels->Ready();
     ASSERT_GE(levels->levels.size(), 16u) << "the campaign's level files";
     LevelListMenu& list = *ui->LevelList;
     ASSERT_TRUE(list.GameplayBackground) << "the scene gives the list the game's backdrop";

@@ -473,7 +473,7 @@ TEST_F(LevelListTest, ThePanelNumberIsKeptUnderItsKey) {
 // the six languages at the game's size, at twice it and on a tablet's 4:3, on a page that
 // shows open, starred, locked and not-yet-made levels together.
 // With TUNDRIX_UI_SHOT_DIR set, the English and Russian pictures are saved there.
-TEST_F(LevelListTest, EveryTextFitsInEveryLanguage) {
+TEST_F(ShortCampaignTest, EveryTextFitsInEveryLanguage) {
     const std::pair<int, const char*> languages[] = {{10, "en"}, {14, "fr"}, {15, "de"},
                                                      {21, "it"}, {30, "ru"}, {34, "es"}};
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{768, 1024}}) {
