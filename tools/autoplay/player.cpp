@@ -29,7 +29,7 @@ using Tundrix_Engine::Laser;
 // Frames between a shot and the next plan: time for it to land and its chain to burst.
 constexpr int kShotGap = 50;
 // Frames a ready gun waits for a moving field before it plans anyway.
-constexpr int kSettleLimit = 120;
+constexpr int kSettleLimit = 60;
 // A flying shot is faster than this (units a second); the shot speed is far above it.
 constexpr float kFlightSpeed = 2.0f;
 // Frames after a shot lands before its chain has burst (the game checks after 0.2 s).
