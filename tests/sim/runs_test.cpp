@@ -128,7 +128,8 @@ TEST_F(Runs, AnEndlessGameResumesWhereItWasSaved) {
     // A probe run finds the frame of the refill's save; the same seed and script played to
     // just after it close the game with the field as it was saved (the last shot still in
     // the air, which a save leaves out).
-    Options probe = Quick(StartMode::Endless, 620, dir + "/probe.json");
+    // The player waits for the field to settle between shots, so seven take a while.
+    Options probe = Quick(StartMode::Endless, 1800, dir + "/probe.json");
     probe.homeDir = dir + "/probe-home";
     probe.autoplay = 7;  // the seventh shot empties the row: a new line, a save
     ASSERT_EQ(tundrix_sim::Run(probe, {}), 0);

@@ -158,6 +158,7 @@ TEST_F(PauseTest, RestartInAdventureStartsTheRunAtItsFirstLevelAndOffersAnInters
 
 TEST_F(PauseTest, TheNextLevelButtonIsForTryingTheCampaignOut) {
     Levels* levels = Levels::i();
+    levels->Ready();  // the files are read on a worker; the menus ask for them like this
     ASSERT_GE(levels->levels.size(), 2u);
     GameManager::i()->UnlockLevels = false;
     // Back to the menu, then into campaign level 1.
