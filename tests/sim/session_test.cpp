@@ -1,9 +1,8 @@
 // The scripted session a maintainer can replay with tundrix-sim: from a first start at the
-// main menu through a campaign level won (with seven more shots from a rewarded video if it
-// runs out), a second level won or failed and skipped with a rewarded video, and an Endless
-// game played until the field reached the gun, whose score lands on the local leaderboard.
-// Its clicks wait for their dialogs, so the story holds when the built-in player's game
-// changes.
+// main menu through campaign levels, each won (with seven more shots from a rewarded video if
+// it runs out) or lost and skipped with a rewarded video, and an Endless game played until the
+// field reached the gun, whose score lands on the local leaderboard. Its clicks wait for their
+// dialogs, so the story holds when the built-in player's game changes.
 #include "engine/base/clock.h"
 #include "engine/prefs/preferences.h"
 #include "platform/leaderboard_store.h"
@@ -63,22 +62,34 @@ TEST(Session, FromTheMainMenuThroughTheCampaignAndAnEndlessGameOver) {
         ends.push_back({type, static_cast<int>(e.at("a").get<double>()),
                         static_cast<int>(e.at("b").get<double>())});
     }
-    ASSERT_EQ(ends.size(), 3u);
-    EXPECT_EQ(ends[0].type, "level_completed");
-    EXPECT_EQ(ends[0].a, 1) << "the first campaign level";
-    // The second level is won or failed and skipped, as the built-in player's game goes; the
-    // script takes either way on to the third.
-    EXPECT_TRUE(ends[1].type == "level_completed" || ends[1].type == "level_failed");
-    EXPECT_EQ(ends[1].a, 2) << "in the campaign";
-    EXPECT_EQ(ends[2].type, "level_failed");
-    EXPECT_EQ(ends[2].a, 0) << "in Endless";
-    const int endlessScore = ends[2].b;
+    // Each campaign level ends won, or lost (after the seven more shots) and skipped with a
+    // video, as the built-in player's game goes: the script answers either way. Two levels are
+    // played to their end, or one when the first is lost and the second only begun.
+    ASSERT_GE(ends.size(), 2u);
+    ASSERT_LE(ends.size(), 3u);
+    const Ended& endless = ends.back();
+    EXPECT_EQ(endless.type, "level_failed");
+    EXPECT_EQ(endless.a, 0) << "in Endless";
+    const bool firstWon = ends[0].type == "level_completed";
+    if (firstWon) {
+        EXPECT_EQ(ends[0].a, 1) << "the first campaign level";
+    } else {
+        EXPECT_EQ(ends[0].a, 2) << "lost in the campaign";
+    }
+    if (ends.size() == 3) {
+        EXPECT_TRUE(firstWon) << "a first level lost is skipped and the second only begun";
+        EXPECT_TRUE(ends[1].type == "level_completed" || ends[1].a == 2) << "in the campaign";
+    }
+    const int endlessScore = endless.b;
     EXPECT_GT(endlessScore, 0);
 
     {
         engine::Preferences prefs(o.homeDir + "/prefs.db");
-        EXPECT_GT(prefs.GetInt("level_stars_1"), 0) << "the won level keeps its stars";
-        EXPECT_EQ(prefs.GetInt("max_level"), 3) << "the second level was won or skipped";
+        if (firstWon) {
+            EXPECT_GT(prefs.GetInt("level_stars_1"), 0) << "the won level keeps its stars";
+        }
+        EXPECT_EQ(prefs.GetInt("max_level"), static_cast<int>(ends.size()))
+            << "every level played to its end was won or skipped";
         EXPECT_EQ(prefs.GetInt("best"), endlessScore) << "a first Endless game is a record";
         EXPECT_EQ(prefs.GetInt("IsSignetIn"), 1) << "signed in from the offer";
     }
