@@ -15,6 +15,7 @@
 
 #include <execinfo.h>
 
+#include "app/identity.h"
 #include "engine/base/log.h"
 #include "engine/runtime/engine.h"
 #include "field/balls.h"
@@ -236,4 +237,12 @@ BENCHMARK(BM_BombChainReaction)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The game's name and fonts, as every program of ours sets them before anything logs.
+    Tundrix_Engine::SetGameIdentity();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
