@@ -559,6 +559,20 @@ SoundButton& BuildMain(const ScreenContext& ctx, MainMenu& main, const Sounds& s
 
 // ---------------------------------------------------------------- pause
 
+// The words "On" and "Off" for `sw`, one shown at a time, centred on `pos`.
+void StateWords(const UiSkin& skin, Transform& parent, SwitchButton& sw, Vec2 pos, Vec2 size,
+                float fontSize, engine::TextAlign align = engine::TextAlign::Center) {
+    for (bool on : {true, false}) {
+        LocalLabelParts state = skin.MakeLabel(parent, sw.Object().Name() + (on ? "On" : "Off"),
+                                               on ? kOn : kOff, size, pos, TextStyle::Dark,
+                                               fontSize);
+        state.label->SetAlignment(align);
+        (on ? sw.OnText : sw.OffText) = state.label->Object();
+    }
+    // Built in a live hierarchy, the switch has shown its state before it had the words.
+    if (sw.Object().ActiveInHierarchy()) sw.OnInit();
+}
+
 void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds) {
     const UiSkin& skin = ctx.skin;
     // The field is already darkened behind the dialog (the camera's shadow). The banner the
@@ -576,20 +590,24 @@ void BuildPause(const ScreenContext& ctx, PauseMenu& pause, const Sounds& sounds
                                                kMainMenu, {0, -54}, {340, 92}, sprite::kIconHome);
     OnClick(*home.button, sounds, [&pause] { pause.OnMainMenuPressed(); });
 
-    // The switches a player reaches for in the middle of a level.
-    const float y = -170, d76 = 76;
-    SwitchSound(skin.MakeSwitch<SoundButton>(p, "PauseSoundSwitch", sprite::kIconSoundOn,
-                                             ButtonColor::Orange, {-135, y}, d76),
-                sounds);
-    SwitchSound(skin.MakeSwitch<VibroButton>(p, "PauseVibroSwitch", sprite::kIconVibration,
-                                             ButtonColor::Green, {-45, y}, d76),
-                sounds);
-    SwitchSound(skin.MakeSwitch<AimButton>(p, "PauseAimSwitch", sprite::kIconAim, ButtonColor::Blue,
-                                           {45, y}, d76),
-                sounds);
-    SwitchSound(skin.MakeSwitch<AccelerometerButton>(p, "PauseTiltSwitch", sprite::kIconTilt,
-                                                     ButtonColor::Purple, {135, y}, d76),
-                sounds);
+    // The switches a player reaches for in the middle of a level, each with its state in
+    // words under it.
+    const float y = -160, d76 = 76;
+    SwitchButton* switches[] = {
+        &skin.MakeSwitch<SoundButton>(p, "PauseSoundSwitch", sprite::kIconSoundOn,
+                                      ButtonColor::Orange, {-135, y}, d76),
+        &skin.MakeSwitch<VibroButton>(p, "PauseVibroSwitch", sprite::kIconVibration,
+                                      ButtonColor::Green, {-45, y}, d76),
+        &skin.MakeSwitch<AimButton>(p, "PauseAimSwitch", sprite::kIconAim, ButtonColor::Blue,
+                                    {45, y}, d76),
+        &skin.MakeSwitch<AccelerometerButton>(p, "PauseTiltSwitch", sprite::kIconTilt,
+                                              ButtonColor::Purple, {135, y}, d76),
+    };
+    const float xs[] = {-135, -45, 45, 135};
+    for (std::size_t i = 0; i < std::size(switches); ++i) {
+        SwitchSound(*switches[i], sounds);
+        StateWords(skin, p, *switches[i], {xs[i], y - d76 * 0.5f - 14}, {60, 26}, 20);
+    }
 
     // For trying the campaign out: a badge on the panel's corner.
     IconButtonParts next = skin.MakeIconButton(p, "PauseNextLevelButton", sprite::kIconNext,
@@ -628,19 +646,7 @@ struct SettingsRows {
         S& s = skin.MakeSwitch<S>(panel, name, icon, color, At(row), kDiameter);
         SwitchSound(s, sounds);
         Caption(row, captionName, caption, 210);
-        for (bool on : {true, false}) {
-            LocalLabelParts state = skin.MakeLabel(
-                panel, std::string(name) + (on ? "On" : "Off"), on ? kOn : kOff, {90, 52},
-                {kStateX, Y(row)}, TextStyle::Dark, 30);
-            state.label->SetAlignment(engine::TextAlign::Right);
-            if (on) {
-                s.OnText = state.label->Object();
-            } else {
-                s.OffText = state.label->Object();
-            }
-        }
-        // Built in a live hierarchy, the switch has shown its state before it had the words.
-        if (s.Object().ActiveInHierarchy()) s.OnInit();
+        StateWords(skin, panel, s, {kStateX, Y(row)}, {90, 52}, 30, engine::TextAlign::Right);
         return s;
     }
 };
