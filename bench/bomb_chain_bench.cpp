@@ -16,6 +16,7 @@
 #include <execinfo.h>
 
 #include "app/identity.h"
+#include "bench/headless_game.h"
 #include "engine/base/log.h"
 #include "engine/runtime/engine.h"
 #include "field/balls.h"
@@ -81,31 +82,8 @@ constexpr int kRows = 14;           // a full Endless field: as many rows as the
 constexpr float kBombShare = 0.35f;  // about one ball in three a coloured bomb: the blasts carry across
 constexpr int kFrames = 150;        // two and a half seconds: the whole reaction
 
-struct Game {
-    std::string home;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<scene::GameScene> scene;
-
-    Game() {
-        engine::Debug::SetQuiet(true);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tundrix-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-        engine::EngineConfig c;
-        c.headless = true;
-        c.fixedFrameTime = 1.0 / 60.0;
-        c.seed = 5;
-        c.drawEveryFrame = false;
-        c.audio = engine::AudioOutput::Silent;
-        c.tiltSensor = false;
-        c.persistentDataPath = home;
-        engine = std::make_unique<engine::Engine>(c);
-        scene::SceneOptions o;
-        o.startInPlay = true;
-        o.mode = Tundrix_Engine::GameMode::Endless;
-        o.art.pictures = false;
-        o.art.sounds = false;
-        scene = std::make_unique<scene::GameScene>(*engine, o);
+struct Game : HeadlessGame {
+    Game() : HeadlessGame(5) {
         Balls* balls = Balls::i();
         balls->EndlessModeRows = kRows;
         balls->endlessModeTypes = {BallType::BombColored};
@@ -115,12 +93,6 @@ struct Game {
         engine->RunFrame();
         scene->AfterFirstFrame();
         for (int i = 0; i < 90; ++i) engine->RunFrame();
-    }
-    ~Game() {
-        scene.reset();
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
     }
 
     // The coloured bomb nearest the middle of the field's loose part.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/identity.h"
+#include "bench/headless_game.h"
 #include "balls/freeze.h"
 #include "core/journal.h"
 #include "engine/base/log.h"
@@ -42,44 +43,15 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Game {
-    std::string home;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<scene::GameScene> scene;
+struct Game : HeadlessGame {
     int frame = 0;
 
-    explicit Game(int rows) {
-        engine::Debug::SetQuiet(true);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tundrix-bench-XXXXXX").string();
-        home = mkdtemp(pattern.data()) ? pattern : std::string("/tmp");
-        engine::EngineConfig c;
-        c.headless = true;
-        c.fixedFrameTime = 1.0 / 60.0;
-        c.seed = 3;
-        c.drawEveryFrame = false;
-        c.audio = engine::AudioOutput::Silent;
-        c.tiltSensor = false;
-        c.gameControllers = false;
-        c.persistentDataPath = home;
-        engine = std::make_unique<engine::Engine>(c);
-        scene::SceneOptions o;
-        o.startInPlay = true;
-        o.mode = Tundrix_Engine::GameMode::Endless;
-        o.art.pictures = false;
-        o.art.sounds = false;
-        scene = std::make_unique<scene::GameScene>(*engine, o);
+    explicit Game(int rows) : HeadlessGame(3) {
         // A full field: as many rows as the screen holds above the gun's reach.
         Tundrix_Engine::Balls::i()->EndlessModeRows = rows;
         Step();
         scene->AfterFirstFrame();
         for (int i = 0; i < 90; ++i) Step();
-    }
-    ~Game() {
-        scene.reset();
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(home, ec);
     }
     void Step() {
         engine->RunFrame();
