@@ -12,6 +12,7 @@
 #include "engine/base/routine.h"
 #include "engine/base/tween.h"
 #include "engine/physics/colliders.h"
+#include "engine/physics/joints.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/preferences.h"
@@ -411,6 +412,7 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     engine::Tween::Reserve(reserve.tweens);
     scene.ReserveDestroys(reserve.destroys);
     engine::Renderable::Reserve(reserve.renderers);
+    engine::SpringJoint2D::Reserve(reserve.joints);
     SceneObject& floor = scene.CreateObject("AntimagnetFloor", &fieldObj.GetTransform());
     AddSprite(floor, art, sprite::kAntimagnetFloor, {12.4f, 0.8f}, draw_order::kUnderBalls);
     floor.SetActive(false);

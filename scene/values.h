@@ -122,6 +122,9 @@ struct PlayReserve {
     std::size_t tweens = 256;
     std::size_t destroys = 512;   // objects and components removed in one frame
     std::size_t renderers = 4096; // renderers enabled at once (balls, effects, screens)
+    // Spring joints: a full field's (about three a ball) and the new ones of balls thrown
+    // into each other. The pool keeps what a cleared field gives back.
+    std::size_t joints = 1024;
 };
 
 // How the holders and links stand in the field. Every holder's body is held by its template:

@@ -1,5 +1,6 @@
 #include "engine/physics/joints.h"
 
+#include "engine/base/block_pool.h"
 #include "engine/base/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -17,7 +18,19 @@ namespace {
 // zero times infinity poisons both bodies with NaN.
 constexpr float kNoMaxLength = 1e6f;
 
+constinit BlockPool jointBlocks(sizeof(SpringJoint2D));
+
 }  // namespace
+
+void* SpringJoint2D::operator new(std::size_t bytes) { return jointBlocks.Take(bytes); }
+
+void SpringJoint2D::operator delete(void* p, std::size_t bytes) noexcept {
+    jointBlocks.Give(p, bytes);
+}
+
+void SpringJoint2D::Reserve(std::size_t count) { jointBlocks.Reserve(count); }
+
+std::size_t SpringJoint2D::Waiting() { return jointBlocks.Waiting(); }
 
 SpringJoint2D::~SpringJoint2D() = default;
 

@@ -1,6 +1,8 @@
 // SpringJoint2D: a spring between the centres of this object's Rigidbody2D and another.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/base/handle.h"
 #include "engine/base/scene.h"
 
@@ -27,6 +29,14 @@ class SpringJoint2D : public Component {
   public:
     SpringJoint2D() = default;
     ~SpringJoint2D() override;
+
+    // Joints come from a pool: a ball that joins another in play makes one, and a chain
+    // reaction throws balls into each other by the dozen. Reserve fills the pool before play.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* p, std::size_t bytes) noexcept;
+    static void Reserve(std::size_t count);
+    // Pooled joints waiting to be made.
+    static std::size_t Waiting();
 
     Rigidbody2D* ConnectedBody() const { return connected_.Get(); }
     // nullptr removes the joint. Connecting a body to itself is logged and ignored.

@@ -184,6 +184,31 @@ TEST_F(PhysicsTest, JointsGoAwayWithEitherEnd) {
     }
 }
 
+// Joints made in play come from blocks reserved before it, and a removed joint's block
+// serves the next one: a field's joins and unjoins never reach the heap.
+TEST_F(PhysicsTest, JointsTakeReservedBlocksAndGiveThemBack) {
+    SpringJoint2D::Reserve(8);
+    const std::size_t waiting = SpringJoint2D::Waiting();
+    ASSERT_GE(waiting, 8u);
+    SceneObject& a = Ball("a", {0, 0});
+    SceneObject& b = Ball("b", {1, 0});
+    auto& first = a.AddComponent<SpringJoint2D>();
+    first.SetConnectedBody(&Body(b));
+    auto& second = b.AddComponent<SpringJoint2D>();
+    second.SetConnectedBody(&Body(a));
+    EXPECT_EQ(SpringJoint2D::Waiting(), waiting - 2);
+    Step();
+    EXPECT_EQ(world.SpringJointCount(), 2);
+    scene.Destroy(first);
+    scene.DestroyImmediate(b);  // the second goes with its object
+    scene.FlushDestroyed();
+    EXPECT_EQ(world.SpringJointCount(), 0);
+    EXPECT_EQ(SpringJoint2D::Waiting(), waiting);
+    // Reserving what already waits takes nothing more.
+    SpringJoint2D::Reserve(8);
+    EXPECT_EQ(SpringJoint2D::Waiting(), waiting);
+}
+
 TEST_F(PhysicsTest, AJointWaitsForItsBodiesAndCanBeReconnected) {
     SceneObject& anchor = Ball("anchor", {0, 0});
     Body(anchor).SetIsKinematic(true);
