@@ -12,6 +12,7 @@ namespace engine::platform {
 
 class CallbackQueue {
   public:
+    CallbackQueue();
     // Runs `fn` at the `afterDeliveries`-th Deliver() from now, counting from 1 (so 1 is the
     // next one); values below 1 mean 1.
     void Post(std::function<void()> fn, int afterDeliveries = 1);
@@ -29,6 +30,7 @@ class CallbackQueue {
         std::function<void()> fn;
     };
     std::vector<Entry> waiting_;
+    std::vector<Entry> spare_;  // the last delivery's buffer, for the next
     std::uint64_t deliveries_ = 0;
     std::uint64_t posted_ = 0;
 };

@@ -48,6 +48,23 @@ TEST(CallbackQueue, DeliversInDueOrderAndNeverInsideItsOwnDelivery) {
     q.Deliver();
     q.Deliver();
     EXPECT_EQ(got, (std::vector<std::string>{"x", "y"}));
+
+    // A callback may deliver again: the inner delivery runs what is due by then, and the
+    // outer batch goes on whole, once each, in posting order.
+    got.clear();
+    q.Post([&] {
+        got.push_back("outer 1");
+        q.Post([&] { got.push_back("inner"); });
+        q.Deliver();
+    });
+    q.Post([&] { got.push_back("outer 2"); });
+    q.Post([&] { got.push_back("outer 3"); });
+    q.Post([&] { got.push_back("after"); }, 3);
+    q.Deliver();
+    EXPECT_EQ(got, (std::vector<std::string>{"outer 1", "inner", "outer 2", "outer 3"}));
+    q.Deliver();
+    EXPECT_EQ(got.back(), "after");
+    EXPECT_EQ(q.Pending(), 0u);
 }
 
 TEST(PlatformPump, PumpsTheLiveServicesOncePerFrameInRealTime) {
