@@ -173,6 +173,16 @@ void AnchoredBallEffect::Emit(Ball* b) {
     engine::Rigidbody3D* body = AnchorBody.Get();
     if (!body) body = GetComponentInChildren<engine::Rigidbody3D>();
     if (!body) return;
+    engine::Transform& anchor = body->GetTransform();
+    if (!homeKept) {
+        anchorHome = anchor.LocalPosition();
+        anchorTurn = anchor.LocalRotation();
+        homeKept = true;
+    }
+    anchor.SetLocalPosition(anchorHome);
+    anchor.SetLocalRotation(anchorTurn);
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
     body->AddRelativeTorque({engine::Random::Range(-100.0f, 100.0f),
                              engine::Random::Range(-100.0f, 100.0f),
                              engine::Random::Range(-100.0f, 100.0f)});

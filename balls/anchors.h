@@ -82,6 +82,13 @@ class AnchoredBallEffect : public Effect {
   public:
     engine::Ref<engine::Rigidbody3D> AnchorBody;  // template
     void Emit(Ball* ball) override;
+
+  private:
+    // Where the anchor starts, kept from the first burst: a pooled clone's anchor fell and
+    // spun the last time, and goes home before it falls again.
+    bool homeKept = false;
+    engine::Vec3 anchorHome;
+    engine::Quat anchorTurn;
 };
 
 }  // namespace Tundrix_Engine

@@ -258,6 +258,7 @@ void PrewarmEffects(Effects& fx) {
     fx.Prewarm(fx.BombBallEffect, v.bombs);
     fx.Prewarm(fx.LigthningBallEffect, v.lightning);
     fx.Prewarm(fx.AnchorBallEffect, v.holders);
+    fx.Prewarm(fx.AnchoredBallEffect, v.holders);
 }
 
 }  // namespace scene

@@ -106,8 +106,8 @@ struct EffectPools {
     int blasts = 96;         // ExplodedBallEffect (on top of plainBursts)
     int bombs = 48;          // BombBallEffect
     int lightning = 32;      // LigthningBallEffect
-    // AnchorBallEffect (anchors and magnets, with their pulse): a blast across a line of
-    // anchors takes half a dozen at once.
+    // AnchorBallEffect (anchors and magnets, with their pulse) and AnchoredBallEffect (its
+    // falling anchor): a blast across a line of anchors takes half a dozen at once.
     int holders = 8;
 };
 

@@ -2,10 +2,16 @@
 // the ball they were attached to, restarted from the beginning, and never put away twice.
 #include "tests/effects/effects_fixture.h"
 
+#include "art/catalog.h"
+#include "balls/anchors.h"
 #include "effects/water_wave.h"
+#include "engine/render/rigidbody3d.h"
 #include "engine/render/image.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "scene/templates.h"
+
+#include <cmath>
 
 namespace effects_test {
 namespace {
@@ -129,6 +135,53 @@ TEST_F(EffectPool, APulseThatSwitchedItselfOffPlaysAgainWhenTheCloneIsReused) {
         Frames(30);
         ASSERT_FALSE(e->Object().ActiveSelf()) << "the clone is back in the pool";
     }
+}
+
+// The anchored ball's burst throws its anchor away, tumbling. A clone handed out again throws
+// it from the ball's spot, from rest, exactly as the never-used clone did with the same draws
+// (the game's own template).
+TEST_F(EffectPool, AReusedAnchoredBurstThrowsItsAnchorAsAFreshOneDoes) {
+    const art::Catalog art({.threads = -1});
+    scene::SetEffectTemplates(*pool, art);
+    pool->Prewarm(pool->AnchoredBallEffect, 1);
+    Frames(1);
+    ProbeBall& ball = MakeBall({1, 2});
+    struct Throw {
+        engine::Vec3 pos, vel, spin, later;
+        engine::Quat turn;
+    };
+    Throw throws[2];
+    engine::Vec3 home;
+    for (Throw& t : throws) {
+        SCOPED_TRACE(&t == throws ? "fresh" : "reused");
+        engine::Random::InitState(21);
+        Effect* e = Effects::EmitEffect(pool->AnchoredBallEffect, {1, 2, 0}, nullptr);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->Pooled());
+        auto* anchor = e->GetComponentInChildren<engine::Rigidbody3D>();
+        ASSERT_NE(anchor, nullptr);
+        if (&t == throws) home = anchor->GetTransform().LocalPosition();
+        e->Emit(&ball);
+        t.pos = anchor->GetTransform().LocalPosition();
+        t.turn = anchor->GetTransform().LocalRotation();
+        t.vel = anchor->Velocity();
+        t.spin = anchor->AngularVelocity();
+        Frames(30);
+        t.later = anchor->GetTransform().LocalPosition();
+        EXPECT_GT((t.later - home).Magnitude(), 0.5f) << "the anchor flies off";
+        Frames(90);
+        ASSERT_FALSE(e->Object().ActiveSelf()) << "the clone is back in the pool";
+    }
+    const Throw& fresh = throws[0];
+    const Throw& reused = throws[1];
+    EXPECT_EQ(fresh.pos, home);
+    EXPECT_EQ(reused.pos, home) << "thrown from the ball's spot";
+    EXPECT_EQ(reused.turn, fresh.turn) << "upright";
+    EXPECT_EQ(reused.vel, fresh.vel);
+    EXPECT_EQ(reused.spin, fresh.spin) << "from rest: no spin left from the last throw";
+    // The same flight; a component just switched on for the first time misses the physics step
+    // of its first frame, so the fresh one may trail by that step.
+    EXPECT_LT((reused.later - fresh.later).Magnitude(), 0.15f);
 }
 
 }  // namespace
