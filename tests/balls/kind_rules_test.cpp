@@ -13,6 +13,7 @@ struct KindFacts {
     bool colored, electrified, holder;
     float frequency;
     const char* destroyEffect;
+    BallType reports = BallType::None;  // the type it says it is, when not its own
 };
 
 void PrintTo(const KindFacts& k, std::ostream* os) {
@@ -24,7 +25,7 @@ class KindFactsTest : public KindsWorld, public ::testing::WithParamInterface<Ki
 TEST_P(KindFactsTest, ColourFlagsAndDestroyEffect) {
     const KindFacts& k = GetParam();
     Ball& b = Make({0, 0}, k.asked, k.type);
-    EXPECT_EQ(b.BallType(), k.type);
+    EXPECT_EQ(b.BallType(), k.reports == BallType::None ? k.type : k.reports);
     if (k.kept == BallColor::None && k.asked == BallColor::None && k.type == BallType::Brush) {
         EXPECT_NE(b.BallColor(), BallColor::None) << "a paint always has a colour";
     } else {
@@ -101,6 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
         KindFacts{BallType::AntimagnetFlat, BallColor::None, BallColor::None, false, false,
                   false, 20, "AnchorBallEffect"}));
 
+// A plain bomb is colourless whatever it is asked; the detonator is a plain bomb and says so;
+// a lightning ball is coloured even made without a colour (covered in its own tests).
+INSTANTIATE_TEST_SUITE_P(
+    BombsLightning, KindFactsTest,
+    ::testing::Values(
+        KindFacts{BallType::Bomb, BallColor::Red, BallColor::None, false, false, false, 20,
+                  "BombBallEffect"},
+        KindFacts{BallType::Detonator, BallColor::Red, BallColor::None, false, false, false, 20,
+                  "BombBallEffect", BallType::Bomb},
+        KindFacts{BallType::BombColored, BallColor::Red, BallColor::Red, true, false, false, 20,
+                  "BombBallEffect"},
+        KindFacts{BallType::Lightning, BallColor::Blue, BallColor::Blue, true, false, false, 20,
+                  "LigthningBallEffect"},
+        KindFacts{BallType::LightningColored, BallColor::Red, BallColor::Red, true, false, false,
+                  20, "LigthningBallEffect"}));
+
 // ---------------------------------------------------------------- bases and what must be cleared
 
 struct BaseCase {
@@ -158,9 +175,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BaseCase{BallType::Antimagnet, false, false},
                       BaseCase{BallType::AntimagnetFlat, false, false}));
 
+INSTANTIATE_TEST_SUITE_P(
+    BombsLightning, BaseRuleTest,
+    ::testing::Values(BaseCase{BallType::Bomb, false, false},
+                      BaseCase{BallType::Detonator, false, false},
+                      BaseCase{BallType::BombColored, false, true},
+                      BaseCase{BallType::Lightning, false, true},
+                      BaseCase{BallType::LightningColored, false, true}));
+
 // ---------------------------------------------------------------- the kill guard
 
 class KillGuardTest : public KindsWorld, public ::testing::WithParamInterface<BallType> {};
+
+// How long a kill takes to end the ball: a plain bomb's kill lights its fuse (about a second).
+double KillTime(BallType type) {
+    return type == BallType::Bomb || type == BallType::Detonator ? 1.3 : 0.3;
+}
 
 TEST_P(KillGuardTest, OneKillOneDestroyEffectAndAKillUnderWayIgnoresTheNext) {
     Ball& b = Make({0, 0}, BallColor::Red, GetParam());
@@ -170,7 +200,7 @@ TEST_P(KillGuardTest, OneKillOneDestroyEffectAndAKillUnderWayIgnoresTheNext) {
     EXPECT_TRUE(b.Destroying());
     b.Kill(0);
     b.Kill(0.5f);
-    Seconds(0.3);
+    Seconds(KillTime(GetParam()));
     EXPECT_TRUE(Gone(ref));
     EXPECT_EQ(Count(effect), 1) << effect;
 
@@ -178,7 +208,7 @@ TEST_P(KillGuardTest, OneKillOneDestroyEffectAndAKillUnderWayIgnoresTheNext) {
     engine::Ref<Ball> heldRef(held);
     held.SetDestroying(true);  // someone else's kill is under way
     held.Kill(0);
-    Seconds(0.3);
+    Seconds(KillTime(GetParam()));
     EXPECT_FALSE(Gone(heldRef)) << "a second kill must not start its own routine";
 }
 
@@ -198,6 +228,12 @@ INSTANTIATE_TEST_SUITE_P(PlainHoldersLinksMagnets, KillGuardTest,
                                            BallType::SliderDistance, BallType::Magnet,
                                            BallType::MagnetFlat, BallType::Antimagnet,
                                            BallType::AntimagnetFlat),
+                         [](const auto& param) { return std::string(ToString(param.param)); });
+
+INSTANTIATE_TEST_SUITE_P(BombsLightning, KillGuardTest,
+                         ::testing::Values(BallType::Bomb, BallType::Detonator,
+                                           BallType::BombColored, BallType::Lightning,
+                                           BallType::LightningColored),
                          [](const auto& param) { return std::string(ToString(param.param)); });
 
 // ---------------------------------------------------------------- freezing
@@ -267,6 +303,18 @@ INSTANTIATE_TEST_SUITE_P(
         FreezeCase{BallType::Antimagnet, false, true, "FrozenBallEffect", false},
         FreezeCase{BallType::AntimagnetFlat, false, false, "AnchorBallEffect"}));
 
+// A plain bomb ignores the cold, a plain lightning ball only shows it; their coloured kinds
+// freeze, the bomb keeping its own burst, and go at their next contact (the bomb with its
+// blast, the lightning ball without a strike).
+INSTANTIATE_TEST_SUITE_P(
+    BombsLightning, FreezeRuleTest,
+    ::testing::Values(
+        FreezeCase{BallType::Bomb, false, false, "BombBallEffect"},
+        FreezeCase{BallType::Detonator, false, false, "BombBallEffect"},
+        FreezeCase{BallType::BombColored, false, true, "BombBallEffect"},
+        FreezeCase{BallType::Lightning, false, false, "LigthningBallEffect"},
+        FreezeCase{BallType::LightningColored, false, true, "FrozenBallEffect"}));
+
 TEST_F(KindsWorld, FrozenRustShowsItsOwnFrozenSprite) {
     Ball& rust = Make({0, 0}, BallColor::None, BallType::Rust);
     rust.Freeze();
@@ -282,6 +330,7 @@ struct BlastCase {
     bool explodeKills;  // Explode(0) takes it
     bool crashKills;    // Crash() takes it
     const char* crashEffect;  // the effect it goes with after a crash ("" = its own)
+    double settle = 0.5;      // seconds by which a kill has ended it
 };
 
 void PrintTo(const BlastCase& k, std::ostream* os) {
@@ -302,7 +351,7 @@ TEST_P(BlastRuleTest, WhatABlastAndACrashDoToTheKind) {
     if (crashedRef) {
         EXPECT_EQ(DestroyEffectOf(*crashedRef), *k.crashEffect ? k.crashEffect : own.c_str());
     }
-    Seconds(0.5);
+    Seconds(k.settle);
     EXPECT_EQ(Gone(blastedRef), k.explodeKills);
     EXPECT_EQ(Gone(crashedRef), k.crashKills);
 }
@@ -339,6 +388,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BlastCase{BallType::MagnetFlat, true, true, "CrashedBallEffect"},
                       BlastCase{BallType::Antimagnet, true, true, "CrashedBallEffect"},
                       BlastCase{BallType::AntimagnetFlat, false, true, "CrashedBallEffect"}));
+
+// A plain bomb that is blasted or crashed lights its whole fuse; a crashed lightning ball still
+// strikes, in the cracked ball's burst.
+INSTANTIATE_TEST_SUITE_P(
+    BombsLightning, BlastRuleTest,
+    ::testing::Values(BlastCase{BallType::Bomb, true, true, "", 1.6},
+                      BlastCase{BallType::Detonator, true, true, "", 1.6},
+                      BlastCase{BallType::BombColored, true, true, ""},
+                      BlastCase{BallType::Lightning, true, true, "CrashedBallEffect"},
+                      BlastCase{BallType::LightningColored, true, true, "CrashedBallEffect"}));
 
 TEST_F(KindsWorld, ABaseBubbleIgnoresCrashesAndContacts) {
     Ball& bubble = Make({0, 0}, BallColor::None, BallType::Bubble);

@@ -1,12 +1,14 @@
 // The field of the field tests with every special kind the game makes in it (the ice, paint and
-// breaker kinds, the holders, links and magnets), an effect pool
+// breaker kinds, the holders, links and magnets, the bombs and lightning), an effect pool
 // whose effects say which template they were cloned from, and contacts made by hand so that a
 // test decides exactly who touches whom and how fast.
 #pragma once
 
 #include "balls/anchors.h"
+#include "balls/bombs.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
+#include "balls/lightning_balls.h"
 #include "balls/links.h"
 #include "balls/magnets.h"
 #include "balls/paint.h"
@@ -17,6 +19,7 @@
 #include "engine/render/rigidbody3d.h"
 #include "engine/render/texture.h"
 #include "field/sprites.h"
+#include "scene/values.h"
 #include "tests/field/field_fixture.h"
 #include "tests/support/platform_fakes.h"
 
@@ -80,6 +83,22 @@ engine::Template<Effect> Shatter(const char* name, int n) {
     });
 }
 
+// The detonator as the game builds it: a bomb with the detonator's wider blast.
+inline engine::Template<Ball> DetonatorTemplate() {
+    return engine::Template<Ball>("DetonatorBall", [](engine::SceneObject& o) {
+        o.SetTag("ball");
+        o.SetLayer(8);
+        o.AddComponent<engine::Rigidbody2D>().SetGravityScale(0);
+        auto& collider = o.AddComponent<engine::CircleCollider2D>(0.5f);
+        o.AddComponent<engine::SpriteRenderer>();
+        auto& bomb = o.AddComponent<BombBall>();
+        bomb.BallCollider = collider;
+        const scene_values::Detonator v;
+        bomb.Radius = v.radius;
+        bomb.ExplosionForce = v.explosionForce;
+    });
+}
+
 class KindsWorld : public field_test::FieldWorld {
   public:
     KindsWorld() {
@@ -106,6 +125,8 @@ class KindsWorld : public field_test::FieldWorld {
         fx->AnchoredBallEffect = Recorded("AnchoredBallEffect");
         fx->DistanceJoinEffect = Recorded("DistanceJoinEffect");
         fx->LigthningBallEffect = Recorded("LigthningBallEffect");
+        fx->BombBallEffect = Recorded("BombBallEffect");
+        fx->LightningEffect = Bolt("LightningEffect");
         fx->JointLightning = Bolt("JointLightning");
         fx->ChainSegment = Bolt("ChainSegment");
 
@@ -142,6 +163,11 @@ class KindsWorld : public field_test::FieldWorld {
         field->AntimagnetBallTemplate = BallTemplate<AntimagnetBall>("AntimagnetBall");
         field->AntimagnetFlatBallTemplate =
             BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat");
+        field->BombBallTemplate = BallTemplate<BombBall>("BombBall");
+        field->BombColoredBallTemplate = BallTemplate<BombColored>("BombColored");
+        field->DetonatorBallTemplate = DetonatorTemplate();
+        field->LightningBallTemplate = BallTemplate<LightningBall>("LightningBall");
+        field->LightningColoredBallTemplate = BallTemplate<LightningColored>("LightningColored");
         field->InitDictionary();
 
         engine::SceneObject& wallObj = scene->CreateObject("Wall");
