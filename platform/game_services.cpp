@@ -15,6 +15,10 @@ GameServicesClient::~GameServicesClient() {
     if (current_ == this) current_ = nullptr;
 }
 
+bool GameServicesClient::KeepSignedOutGame(std::int64_t, const std::string&) {
+    return false;
+}
+
 const char* TimeSpanName(LeaderboardTimeSpan span) {
     switch (span) {
         case LeaderboardTimeSpan::AllTime:

@@ -108,6 +108,12 @@ class GameServicesClient {
     virtual void ReportScore(std::int64_t value, const std::string& leaderboardId,
                              ReportCallback done) = 0;
 
+    // Keeps a finished game of the local user while nobody is signed in, for a client whose
+    // boards live on this machine: the game is on the boards, with its date, once the user
+    // signs in. A service that takes reports from a signed-in user only keeps nothing and
+    // answers false. No callback: nothing in the game waits for it.
+    virtual bool KeepSignedOutGame(std::int64_t value, const std::string& leaderboardId);
+
     // Advances the client by `realDeltaSeconds` and delivers the answers that are due; once
     // per frame (PlatformPump does it).
     virtual void Pump(float realDeltaSeconds) = 0;

@@ -264,6 +264,26 @@ void LocalGameServices::ReportScore(std::int64_t value, const std::string& leade
         settings_.replyFrames);
 }
 
+bool LocalGameServices::KeepSignedOutGame(std::int64_t value, const std::string& leaderboardId) {
+    const LeaderboardInfo* board = FindBoard(leaderboardId);
+    if (!board) {
+        Debug::LogWarningf("game services: a game for unknown leaderboard \"%s\" is not kept",
+                           leaderboardId.c_str());
+        return false;
+    }
+    if (settings_.failReports) {
+        Debug::LogWarningf("game services: keeping a game for \"%s\" failed (as set up)",
+                           leaderboardId.c_str());
+        return false;
+    }
+    const bool kept = store_.Report(leaderboardId, playerId_, value, Now(), board->keeps);
+    if (kept) {
+        Debug::Logf("game services: a game on \"%s\" kept while signed out",
+                    leaderboardId.c_str());
+    }
+    return kept;
+}
+
 void LocalGameServices::Pump(float realDeltaSeconds) {
     // Answers are counted in frames, not seconds: a slow frame does not make them early.
     (void)realDeltaSeconds;

@@ -70,6 +70,9 @@ class LocalGameServices final : public GameServicesClient {
     void LoadScores(const ScoreQuery& query, ScoresCallback done) override;
     void ReportScore(std::int64_t value, const std::string& leaderboardId,
                      ReportCallback done) override;
+    // The local player's profile is on this machine whether or not it is signed in: a game
+    // finished signed out is stored at once, stamped with its own time.
+    bool KeepSignedOutGame(std::int64_t value, const std::string& leaderboardId) override;
     void Pump(float realDeltaSeconds) override;
 
     // Renames the local player (stored with the profile); the new name shows on every entry,

@@ -138,8 +138,15 @@ std::string PlayGameServiceManager::GetLeaderboardId(GameMode mode) const {
 }
 
 void PlayGameServiceManager::Report(Board board, int value) {
-    // Dropped, not queued: a later report carries a later best anyway.
-    if (!Authenticated()) return;
+    if (!Authenticated()) {
+        // Signed out nothing is sent and nobody hears of it, but a service whose boards are
+        // on this machine keeps the finished game: the boards list every game the player
+        // finished, shown once they sign in.
+        if (GameServicesClient* client = Client()) {
+            client->KeepSignedOutGame(static_cast<std::int64_t>(value), BoardId(board));
+        }
+        return;
+    }
     engine::Ref<PlayGameServiceManager> self(*this);
     Client()->ReportScore(
         static_cast<std::int64_t>(value), BoardId(board), [self, board](bool success) {

@@ -1,7 +1,8 @@
 // PlayGameServiceManager: the game service's sign-in and leaderboards, through the platform's
 // game-services client (engine::platform::GameServicesClient). Its results reach the rest of
-// the game only through its events; every report is skipped while the player is not signed
-// in, and nothing waits for an answer. Without a client the game plays on: sign-in never
+// the game only through its events; no report goes out while the player is not signed in
+// (a client whose boards are on this machine still keeps the game), and nothing waits for an
+// answer. Without a client the game plays on: sign-in never
 // succeeds and every request is dropped with a log line.
 #pragma once
 
@@ -79,7 +80,8 @@ class PlayGameServiceManager : public Singleton<PlayGameServiceManager> {
     void ShowLeaderboard();
 
     // Signed in: reports the value unchanged (the service keeps the best) and raises the
-    // board's completion event with the success flag. Signed out: dropped, no event.
+    // board's completion event with the success flag. Signed out: nothing is sent and no
+    // event is raised; a client that keeps its boards on this machine keeps the game there.
     void ReportBestEndlessScore(int score);
     void ReportBestAdventureScore(int score);
     void ReportLevel(int maxLevel);

@@ -131,6 +131,57 @@ TEST_F(LocalGameServicesTest, EveryReportedGameComesBackInTheNextLoadAndNothingE
     EXPECT_EQ(client_->Store().PlayerCount(), 1);
 }
 
+// A player who never signed in still finds every game they finished on the boards, each with
+// the time it was played, as soon as they sign in; and the boards' own rules still apply.
+TEST_F(LocalGameServicesTest, GamesFinishedSignedOutAreOnTheBoardsAfterSignInWithTheirDates) {
+    client_->Activate();
+    const DateTime sunday = *DateTime::FromParts(2024, 3, 17, 15);
+    EXPECT_TRUE(client_->KeepSignedOutGame(700, "endless"));
+    EXPECT_TRUE(client_->KeepSignedOutGame(4, "level"));
+    EXPECT_TRUE(client_->KeepSignedOutGame(3, "level")) << "taken, though not a record";
+    {
+        LogCapture log;
+        EXPECT_FALSE(client_->KeepSignedOutGame(5, "nonsense"));
+        EXPECT_TRUE(log.Contains("unknown leaderboard"));
+    }
+    const DateTime monday = *DateTime::FromParts(2024, 3, 18, 9);
+    DateTime::SetNowOverride(monday);
+    EXPECT_TRUE(client_->KeepSignedOutGame(250, "endless"));
+    EXPECT_FALSE(client_->IsAuthenticated()) << "keeping a game signs nobody in";
+    EXPECT_FALSE(Load({"endless"}).success) << "the boards are shown to a signed-in player";
+
+    DateTime::SetNowOverride(*DateTime::FromParts(2024, 3, 18, 20));
+    SignIn();
+    ScoreQuery q{"endless"};
+    const ScoreResult endless = Load(q);
+    ASSERT_EQ(endless.rows.size(), 2u);
+    EXPECT_EQ(endless.rows[0].value, 700);
+    EXPECT_EQ(endless.rows[0].date, sunday) << "stamped when it was played, not at sign-in";
+    EXPECT_EQ(endless.rows[1].value, 250);
+    EXPECT_EQ(endless.rows[1].date, monday);
+    EXPECT_EQ(endless.rows[1].playerId, client_->LocalUserId());
+    q.timeSpan = LeaderboardTimeSpan::Daily;
+    ASSERT_EQ(Load(q).rows.size(), 1u) << "Sunday's game is not today's";
+    q = ScoreQuery{"level"};
+    const ScoreResult level = Load(q);
+    ASSERT_EQ(level.rows.size(), 1u) << "the level board keeps records only";
+    EXPECT_EQ(level.rows[0].value, 4);
+    EXPECT_EQ(client_->Store().RowCount("nonsense"), 0);
+
+    // Signed in, reports go the usual way; signed out again, games are kept again.
+    EXPECT_TRUE(Report(900, "endless"));
+    client_->SignOut();
+    EXPECT_TRUE(client_->KeepSignedOutGame(10, "endless"));
+    EXPECT_EQ(client_->Store().RowCount("endless"), 4);
+
+    // The failure switch covers keeping too.
+    LocalGameServicesSettings s = Settings();
+    s.failReports = true;
+    client_->SetSettings(s);
+    EXPECT_FALSE(client_->KeepSignedOutGame(11, "endless"));
+    EXPECT_EQ(client_->Store().RowCount("endless"), 4);
+}
+
 TEST_F(LocalGameServicesTest, AnswersComeOnlyThroughThePump) {
     SignIn();
     bool reported = false;

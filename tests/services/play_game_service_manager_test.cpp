@@ -195,7 +195,7 @@ TEST_F(GameServicesTest, OnePressOnTheBoardSignsInAndThenShowsIt) {
     EXPECT_EQ(games.CountOf("ShowLeaderboardUI"), 2);
 }
 
-TEST_F(GameServicesTest, ReportsGoOutOnlyWhileSignedIn) {
+TEST_F(GameServicesTest, ReportsGoOutOnlyWhileSignedInAndSignedOutGamesAreHandedToBeKept) {
     struct Case {
         const char* board;
         std::function<void(PlayGameServiceManager&, int)> report;
@@ -215,7 +215,9 @@ TEST_F(GameServicesTest, ReportsGoOutOnlyWhileSignedIn) {
         (m.*c.event).Add([&](bool ok) { answers.push_back(ok); }, &answers);
 
         c.report(m, 500);
-        EXPECT_TRUE(games.pendingReports.empty()) << c.board << ": signed out, dropped";
+        EXPECT_TRUE(games.pendingReports.empty()) << c.board << ": signed out, nothing sent";
+        EXPECT_TRUE(games.Called(std::string("KeepSignedOutGame ") + c.board + " 500"))
+            << c.board << ": the finished game is handed over to be kept";
 
         m.Authenticate();
         games.CompleteAuth(true);
@@ -231,6 +233,10 @@ TEST_F(GameServicesTest, ReportsGoOutOnlyWhileSignedIn) {
         m.SignOut();
         c.report(m, 900);
         EXPECT_TRUE(games.pendingReports.empty()) << c.board << ": signed out again";
+        EXPECT_TRUE(games.Called(std::string("KeepSignedOutGame ") + c.board + " 900"));
+        EXPECT_FALSE(games.Called(std::string("KeepSignedOutGame ") + c.board + " 0"))
+            << "signed in, the report is the one that keeps it";
+        EXPECT_EQ(answers, (std::vector<bool>{true, false})) << "no event signed out";
         (m.*c.event).RemoveOwner(&answers);
     }
 }

@@ -274,6 +274,13 @@ class FakeGameServices final : public engine::platform::GameServicesClient {
         return static_cast<int>(std::count(calls.begin(), calls.end(), line));
     }
 
+    // Answer of KeepSignedOutGame (a phone's service keeps nothing).
+    bool keepsSignedOutGames = false;
+    bool KeepSignedOutGame(std::int64_t value, const std::string& leaderboardId) override {
+        calls.push_back("KeepSignedOutGame " + leaderboardId + " " + std::to_string(value));
+        return keepsSignedOutGames;
+    }
+
     // Answers every waiting sign-in; success signs the user in.
     void CompleteAuth(bool success, const std::string& message = {}) {
         if (success) authenticated = true;
