@@ -18,6 +18,7 @@
 #include "services/play_game_service_manager.h"
 #include "services/sound_manager.h"
 #include "ui/bonus_panel.h"
+#include "ui/plural.h"
 #include "ui/text_localizer.h"
 #include "ui/timer.h"
 #include "ui/ui_manager.h"
@@ -601,22 +602,28 @@ void LevelFailedMenu::OnWatchAdsPressed() {
 
 namespace {
 
-// A share's subject and text in one language; the text's {0} takes the score. Russian names
-// the record without a verb, whose ending would need the player's gender, and without
-// "points", whose ending depends on the number.
+// A share's subject and text in one language; the text's {0} takes the score and {1} the
+// word for points in the form that number asks for ("1 point", "21 очко"). Russian names the
+// record without a verb, whose ending would need the player's gender.
 struct ShareWords {
     int language;
     const char* subject;
     const char* text;
+    CountedWord points;
 };
 constexpr ShareWords kShareWords[] = {
-    {kLanguageEnglish, LevelFailedMenu::kShareSubject, LevelFailedMenu::kShareText},
-    {kLanguageFrench, "Essaie de battre mon record", "J'ai marqué {0} points dans Tundrix Gold"},
+    {kLanguageEnglish, LevelFailedMenu::kShareSubject, LevelFailedMenu::kShareText,
+     {"point", "points", "points"}},
+    {kLanguageFrench, "Essaie de battre mon record", "J'ai marqué {0} {1} dans Tundrix Gold",
+     {"point", "points", "points"}},
     {kLanguageGerman, "Versuch, meinen Rekord zu schlagen",
-     "Ich habe {0} Punkte in Tundrix Gold erzielt"},
-    {kLanguageItalian, "Prova a battere il mio record", "Ho fatto {0} punti in Tundrix Gold"},
-    {kLanguageRussian, "Попробуй побить мой рекорд", "Мой рекорд в Tundrix Gold: {0}"},
-    {kLanguageSpanish, "Intenta superar mi récord", "He conseguido {0} puntos en Tundrix Gold"},
+     "Ich habe {0} {1} in Tundrix Gold erzielt", {"Punkt", "Punkte", "Punkte"}},
+    {kLanguageItalian, "Prova a battere il mio record", "Ho fatto {0} {1} in Tundrix Gold",
+     {"punto", "punti", "punti"}},
+    {kLanguageRussian, "Попробуй побить мой рекорд", "Мой рекорд в Tundrix Gold: {0} {1}",
+     {"очко", "очка", "очков"}},
+    {kLanguageSpanish, "Intenta superar mi récord", "He conseguido {0} {1} en Tundrix Gold",
+     {"punto", "puntos", "puntos"}},
 };
 
 const ShareWords& ShareWordsNow() {
@@ -634,10 +641,14 @@ std::string LevelFailedMenu::ShareSubject() {
 }
 
 std::string LevelFailedMenu::ShareBody(std::int32_t score, const std::string& storePage) {
-    std::string body = ShareWordsNow().text;
-    const std::string number = std::to_string(score);
+    const ShareWords& words = ShareWordsNow();
+    std::string body = words.text;
+    const std::size_t word = body.find("{1}");
+    if (word != std::string::npos) {
+        body.replace(word, 3, WordFor(words.language, score, words.points));
+    }
     const std::size_t at = body.find("{0}");
-    if (at != std::string::npos) body.replace(at, 3, number);
+    if (at != std::string::npos) body.replace(at, 3, std::to_string(score));
     return body + "\n " + storePage;
 }
 

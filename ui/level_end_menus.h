@@ -152,10 +152,11 @@ class LevelCompletedMenu : public Menu {
 
 class LevelFailedMenu : public Menu {
   public:
-    // The subject of the share sheet and the body's format ({0} the score) in English; the
-    // other languages of the interface have their own (ShareSubject, ShareBody).
+    // The subject of the share sheet and the body's format ({0} the score, {1} the word
+    // "points" in the number's form) in English; the other languages of the interface have
+    // their own (ShareSubject, ShareBody).
     static constexpr const char* kShareSubject = "Try to beat my record";
-    static constexpr const char* kShareText = "I scored {0} points in Tundrix Gold";
+    static constexpr const char* kShareText = "I scored {0} {1} in Tundrix Gold";
     // The subject in the language of the interface (GameData::Language).
     static std::string ShareSubject();
 

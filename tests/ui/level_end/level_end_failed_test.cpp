@@ -5,9 +5,12 @@
 #include "platform/desktop_device.h"
 #include "tests/support/platform_fakes.h"
 #include "tests/ui/level_end/level_end_fixture.h"
+#include "ui/plural.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -306,7 +309,7 @@ TEST_F(Failed, ShareSendsTheRecordWithTheStorePage) {
         {kLanguageGerman,
          "Versuch, meinen Rekord zu schlagen|Ich habe 900 Punkte in Tundrix Gold erzielt"},
         {kLanguageItalian, "Prova a battere il mio record|Ho fatto 900 punti in Tundrix Gold"},
-        {kLanguageRussian, "Попробуй побить мой рекорд|Мой рекорд в Tundrix Gold: 900"},
+        {kLanguageRussian, "Попробуй побить мой рекорд|Мой рекорд в Tundrix Gold: 900 очков"},
         {kLanguageSpanish, "Intenta superar mi récord|He conseguido 900 puntos en Tundrix Gold"},
     };
     for (const auto& [language, shared] : words) {
@@ -316,6 +319,51 @@ TEST_F(Failed, ShareSendsTheRecordWithTheStorePage) {
         EXPECT_EQ(sheet.calls, (std::vector<std::string>{"ShareText " + shared + "\n " + page}))
             << language;
     }
+}
+
+// Wherever the share text puts a number before "points", the word takes the number's form in
+// each language: one and many, French's 0 and 1, Russian's three forms by the last digits.
+TEST_F(Failed, TheSharedScoreSaysPointInTheFormItsNumberAsks) {
+    struct Case {
+        int language;
+        std::int32_t score;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kLanguageEnglish, 1, "I scored 1 point in Tundrix Gold"},
+        {kLanguageEnglish, 0, "I scored 0 points in Tundrix Gold"},
+        {kLanguageEnglish, 21, "I scored 21 points in Tundrix Gold"},
+        {kLanguageFrench, 1, "J'ai marqué 1 point dans Tundrix Gold"},
+        {kLanguageFrench, 0, "J'ai marqué 0 point dans Tundrix Gold"},
+        {kLanguageFrench, 2, "J'ai marqué 2 points dans Tundrix Gold"},
+        {kLanguageGerman, 1, "Ich habe 1 Punkt in Tundrix Gold erzielt"},
+        {kLanguageGerman, 5, "Ich habe 5 Punkte in Tundrix Gold erzielt"},
+        {kLanguageItalian, 1, "Ho fatto 1 punto in Tundrix Gold"},
+        {kLanguageItalian, 0, "Ho fatto 0 punti in Tundrix Gold"},
+        {kLanguageSpanish, 1, "He conseguido 1 punto en Tundrix Gold"},
+        {kLanguageSpanish, 2, "He conseguido 2 puntos en Tundrix Gold"},
+        {kLanguageRussian, 1, "Мой рекорд в Tundrix Gold: 1 очко"},
+        {kLanguageRussian, 2, "Мой рекорд в Tundrix Gold: 2 очка"},
+        {kLanguageRussian, 5, "Мой рекорд в Tundrix Gold: 5 очков"},
+        {kLanguageRussian, 21, "Мой рекорд в Tundrix Gold: 21 очко"},
+        {kLanguageRussian, 0, "Мой рекорд в Tundrix Gold: 0 очков"},
+        {kLanguageRussian, 11, "Мой рекорд в Tundrix Gold: 11 очков"},
+        {kLanguageRussian, 12, "Мой рекорд в Tundrix Gold: 12 очков"},
+        {kLanguageRussian, 24, "Мой рекорд в Tundrix Gold: 24 очка"},
+        {kLanguageRussian, 111, "Мой рекорд в Tundrix Gold: 111 очков"},
+        {kLanguageRussian, 1001, "Мой рекорд в Tundrix Gold: 1001 очко"},
+    };
+    for (const Case& c : cases) {
+        GameData::SetLanguage(c.language);
+        EXPECT_EQ(LevelFailedMenu::ShareBody(c.score, "p"), std::string(c.text) + "\n p")
+            << c.language << " " << c.score;
+    }
+    // A number that cannot be a score still takes a form, from its size.
+    EXPECT_EQ(PluralFormOf(kLanguageRussian, -22), PluralForm::Few);
+    EXPECT_EQ(PluralFormOf(kLanguageRussian, std::numeric_limits<std::int64_t>::min()),
+              PluralForm::Many);
+    EXPECT_EQ(PluralFormOf(kLanguageEnglish, -1), PluralForm::One);
+    EXPECT_EQ(PluralFormOf(99, 1), PluralForm::One) << "an unknown language counts as English";
 }
 
 }  // namespace
