@@ -74,10 +74,6 @@ enum class CommandKind : std::uint8_t { Copy, Geometry, Fill, Clip, NoClip };
 struct DrawCommand {
     CommandKind kind = CommandKind::Copy;
     bool flipX = false, flipY = false;
-    // Untextured triangles blend by the renderer's draw mode, which the frame's background
-    // fill leaves off and a fill turns on: recorded, so that a call drawn on its own is drawn
-    // as it was in the whole frame.
-    bool drawBlend = false;
     const Texture* texture = nullptr;  // null once the texture is gone (replay skips it)
     std::uint64_t uid = 0, version = 0;
     PixelRect source;
@@ -87,7 +83,7 @@ struct DrawCommand {
 
     bool operator==(const DrawCommand& o) const {
         return kind == o.kind && flipX == o.flipX && flipY == o.flipY &&
-               drawBlend == o.drawBlend && uid == o.uid &&
+               uid == o.uid &&
                version == o.version && source == o.source &&
                std::memcmp(dst, o.dst, sizeof dst) == 0 && color == o.color &&
                firstVertex == o.firstVertex && vertexCount == o.vertexCount &&
@@ -114,7 +110,7 @@ struct FrameRecord {
         const DrawCommand& x = commands[a];
         const DrawCommand& y = o.commands[b];
         if (x.kind != y.kind || x.flipX != y.flipX || x.flipY != y.flipY ||
-            x.drawBlend != y.drawBlend || x.uid != y.uid ||
+            x.uid != y.uid ||
             x.version != y.version || !(x.source == y.source) ||
             std::memcmp(x.dst, y.dst, sizeof x.dst) != 0 || !(x.color == y.color) ||
             x.vertexCount != y.vertexCount || x.indexCount != y.indexCount) {
@@ -240,7 +236,6 @@ struct Renderer::Impl {
     bool recordingNow = false;
     std::thread::id recordingThread;
     bool recordingClipped = false;  // a clip is in force for the next recorded call
-    bool recordingBlend = false;    // the draw blend mode a whole replay has on here
     bool shownValid = false;
     bool presented = false;
     // The software renderer keeps the frame on screen in `canvas` (the game area's size): a
@@ -704,7 +699,6 @@ bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
 
     recording.Clear();
     recordingClipped = false;
-    recordingBlend = false;
     recording.letterbox = letterbox;
     recording.outputW = outputW;
     recording.outputH = outputH;
@@ -1162,8 +1156,10 @@ void Renderer::Impl::ReplayCall(Renderer& owner, const FrameRecord& frame, std::
                 SDL_SetTextureColorMod(native, 255, 255, 255);
                 SDL_SetTextureAlphaMod(native, 255);
             } else {
-                SDL_SetRenderDrawBlendMode(renderer,
-                                           c.drawBlend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                // Untextured triangles take the renderer's draw mode, which the background
+                // fill leaves off: their vertex alpha (a translucent rope, a faded strip)
+                // must blend whatever was drawn before them.
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
             }
             SDL_RenderGeometry(renderer, native, frame.vertices.data() + c.firstVertex,
                                static_cast<int>(c.vertexCount),
@@ -1187,7 +1183,6 @@ void Renderer::Impl::ReplayCall(Renderer& owner, const FrameRecord& frame, std::
 void Renderer::Impl::RecordFill(SDL_FRect rect, Color32 color) {
     DrawCommand c;
     c.kind = CommandKind::Fill;
-    recordingBlend = true;
     c.dst[0] = rect.x;
     c.dst[1] = rect.y;
     c.dst[2] = rect.w;
@@ -1342,8 +1337,6 @@ void Renderer::Impl::Geometry(Renderer&, const Texture* texture,
         c.texture = texture;
         c.uid = texture->Uid();
         c.version = texture->Version();
-    } else {
-        c.drawBlend = recordingBlend;
     }
     c.firstVertex = static_cast<std::uint32_t>(recording.vertices.size());
     c.vertexCount = static_cast<std::uint32_t>(vertices.size());

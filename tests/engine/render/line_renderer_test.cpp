@@ -46,6 +46,27 @@ TEST_F(LineRendererTest, ColourRunsFromStartToEndAlongTheLength) {
     EXPECT_TRUE(Near(PixelAt(frame, Project({-4.2f, 0, 0})), kBackground));
 }
 
+// An untextured line's alpha blends it over what lies below (a translucent rope over the
+// backdrop), whether or not anything blended was drawn before it in the frame; an opaque one
+// covers.
+TEST_F(LineRendererTest, ATranslucentLineBlendsOverWhatIsBelow) {
+    AddSprite("under", {0, 0, 1}, {200, 40, 40, 255}, 200, 40);
+    LineRenderer& glass = AddLine({{-4, 0, 0}, {4, 0, 0}}, 0.5f);
+    glass.SetColors({0, 0, 1, 0.5f}, {0, 0, 1, 0.5f});
+    LineRenderer& bare = AddLine({{-4, 2, 0}, {4, 2, 0}}, 0.5f);
+    bare.SetColors({1, 1, 1, 0.25f}, {1, 1, 1, 0.25f});
+    LineRenderer& solid = AddLine({{-4, -2, 0}, {4, -2, 0}}, 0.5f);
+    solid.SetColors({0, 1, 0, 1}, {0, 1, 0, 1});
+    for (int frame = 0; frame < 2; ++frame) {  // drawn whole, then again from the record
+        const engine::Image image = DrawFrame();
+        const Color32 overSprite = PixelAt(image, Project({0, 0, 0}));
+        EXPECT_TRUE(Near(overSprite, {100, 20, 147, 255}, 4)) << Show(overSprite);
+        const Color32 overBackground = PixelAt(image, Project({0, 2, 0}));
+        EXPECT_TRUE(Near(overBackground, {71, 79, 86, 255}, 4)) << Show(overBackground);
+        EXPECT_TRUE(Near(PixelAt(image, Project({0, -2, 0})), {0, 255, 0, 255}));
+    }
+}
+
 TEST_F(LineRendererTest, WidthIsInWorldUnitsAndTapers) {
     auto& line = AddLine({{-4, 0, 0}, {4, 0, 0}}, 1);
     line.SetWidth(2.0f, 0.2f);
