@@ -1,5 +1,6 @@
 #include "platform/house_ads.h"
 
+#include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/time.h"
 #include "platform/house_ads_view.h"
@@ -34,18 +35,21 @@ AdError Error(int code, const char* message) {
 }  // namespace
 
 HouseAdsSettings HouseAdsSettings::FromEnvironment(HouseAdsSettings s) {
-    if (const char* v = std::getenv("TUNDRIX_ADS_LOAD_DELAY")) {
-        if (auto d = ParseNumber("TUNDRIX_ADS_LOAD_DELAY", v, 0, 600)) {
+    // The program's own names: <prefix>_ADS_LOAD_DELAY and so on.
+    if (const char* v = Application::IdentityEnv("ADS_LOAD_DELAY")) {
+        if (auto d = ParseNumber(Application::IdentityEnvName("ADS_LOAD_DELAY").c_str(), v, 0,
+                                 600)) {
             s.loadDelaySeconds = *d;
             s.initDelaySeconds = std::min(s.initDelaySeconds, *d);
         }
     }
-    if (const char* v = std::getenv("TUNDRIX_ADS_FAILURE_RATE")) {
-        if (auto r = ParseNumber("TUNDRIX_ADS_FAILURE_RATE", v, 0, 1)) {
+    if (const char* v = Application::IdentityEnv("ADS_FAILURE_RATE")) {
+        if (auto r = ParseNumber(Application::IdentityEnvName("ADS_FAILURE_RATE").c_str(), v, 0,
+                                 1)) {
             s.randomFailureRate = static_cast<float>(*r);
         }
     }
-    if (const char* v = std::getenv("TUNDRIX_ADS_FAIL")) {
+    if (const char* v = Application::IdentityEnv("ADS_FAIL")) {
         std::string_view list(v);
         while (!list.empty()) {
             const std::size_t comma = list.find(',');
@@ -57,7 +61,8 @@ HouseAdsSettings HouseAdsSettings::FromEnvironment(HouseAdsSettings s) {
             } else if (word == "show") {
                 s.failShows = true;
             } else if (!word.empty()) {
-                Debug::LogWarningf("ads: TUNDRIX_ADS_FAIL names \"%.*s\"; known: init, load, show",
+                Debug::LogWarningf("ads: %s names \"%.*s\"; known: init, load, show",
+                                   Application::IdentityEnvName("ADS_FAIL").c_str(),
                                    static_cast<int>(word.size()), word.data());
             }
             if (comma == std::string_view::npos) break;

@@ -57,10 +57,11 @@ struct HouseAdsSettings {
     // card. Off, the provider is rules only (tests drive PressClose directly).
     bool present = true;
 
-    // These defaults changed by the environment, for runs of the whole game:
-    //   TUNDRIX_ADS_LOAD_DELAY   seconds (also the initialisation delay when shorter)
-    //   TUNDRIX_ADS_FAIL         comma list of init, load, show
-    //   TUNDRIX_ADS_FAILURE_RATE 0..1
+    // These defaults changed by the environment, for runs of the whole game (the names
+    // start with the program's prefix, engine::AppIdentity::environmentPrefix):
+    //   <prefix>_ADS_LOAD_DELAY   seconds (also the initialisation delay when shorter)
+    //   <prefix>_ADS_FAIL         comma list of init, load, show
+    //   <prefix>_ADS_FAILURE_RATE 0..1
     // A value that does not parse is logged and ignored.
     static HouseAdsSettings FromEnvironment(HouseAdsSettings base);
     static HouseAdsSettings FromEnvironment() { return FromEnvironment(HouseAdsSettings{}); }

@@ -107,7 +107,7 @@ void HouseAdsPresenter::BuildCard(const HouseAds::Card& card) {
 
     // Title, picture and the promotion's lines.
     SceneObject& brand = Place(t, "Brand", {500, 80}, Anchor::Top, {0, -110});
-    Label& brandText = AddText(brand, kHouseBrand, 60, kGold);
+    Label& brandText = AddText(brand, HouseBrand(), 60, kGold);
     brandText.SetShadow({0, -4}, kShadow);
     SceneObject& picture = Place(t, "Picture", {400, 400}, Anchor::Center, {0, 50});
     AddPicture(picture, CreativePicture(card.creative)).SetPreserveAspect(true);
@@ -117,7 +117,7 @@ void HouseAdsPresenter::BuildCard(const HouseAds::Card& card) {
     SceneObject& tagline = Place(t, "Tagline", {480, 40}, Anchor::Bottom, {0, 216});
     AddText(tagline, CreativeText(card.creative, CreativeLine::Tagline), 26, kSoftWhite);
     SceneObject& footer = Place(t, "Footer", {480, 30}, Anchor::Bottom, {0, 26});
-    AddText(footer, Text(TextId::HousePromotion), 18, Color{1, 1, 1, 0.5f});
+    AddText(footer, HousePromotionLine(), 18, Color{1, 1, 1, 0.5f});
 
     // The objects go at the end of the frame; a click in between must not reach a provider
     // that is gone.
@@ -261,7 +261,7 @@ SceneObject& HouseAdsPresenter::BuildView(const HouseAds::ViewInfo& info) {
     if (info.native && height > 120) {
         SceneObject& brand = Place(text.GetTransform(), "Brand", {0, height * 0.3f}, Anchor::Top);
         EnsureRect(brand).SetAnchors({0, 1}, {1, 1});
-        AddText(brand, kHouseBrand, height * 0.2f, kGold, TextAlign::Left);
+        AddText(brand, HouseBrand(), height * 0.2f, kGold, TextAlign::Left);
         SceneObject& head =
             Place(text.GetTransform(), "Headline", {0, height * 0.28f}, Anchor::Left);
         EnsureRect(head).SetAnchors({0, 0.5f}, {1, 0.5f});
@@ -275,7 +275,7 @@ SceneObject& HouseAdsPresenter::BuildView(const HouseAds::ViewInfo& info) {
     } else {
         SceneObject& brand = Place(text.GetTransform(), "Brand", {0, height * 0.36f}, Anchor::Top);
         EnsureRect(brand).SetAnchors({0, 1}, {1, 1});
-        AddText(brand, kHouseBrand, height * 0.3f, kGold, TextAlign::Left);
+        AddText(brand, HouseBrand(), height * 0.3f, kGold, TextAlign::Left);
         SceneObject& head =
             Place(text.GetTransform(), "Headline", {0, height * 0.42f}, Anchor::Bottom);
         EnsureRect(head).SetAnchors({0, 0}, {1, 0});

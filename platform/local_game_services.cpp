@@ -35,8 +35,11 @@ std::string SystemUserName() {
 }
 
 LocalGameServicesSettings LocalGameServicesSettings::FromEnvironment(LocalGameServicesSettings s) {
-    if (const char* name = std::getenv("TUNDRIX_PLAYER_NAME"); name && *name) s.playerName = name;
-    if (const char* v = std::getenv("TUNDRIX_GAMES_FAIL")) {
+    // The program's own names: <prefix>_PLAYER_NAME, <prefix>_GAMES_FAIL.
+    if (const char* name = Application::IdentityEnv("PLAYER_NAME"); name && *name) {
+        s.playerName = name;
+    }
+    if (const char* v = Application::IdentityEnv("GAMES_FAIL")) {
         std::string_view list(v);
         while (!list.empty()) {
             const std::size_t comma = list.find(',');
@@ -49,8 +52,8 @@ LocalGameServicesSettings LocalGameServicesSettings::FromEnvironment(LocalGameSe
                 s.failLoads = true;
             } else if (!word.empty()) {
                 Debug::LogWarningf(
-                    "game services: TUNDRIX_GAMES_FAIL names \"%.*s\"; known: signin, report, "
-                    "load",
+                    "game services: %s names \"%.*s\"; known: signin, report, load",
+                    Application::IdentityEnvName("GAMES_FAIL").c_str(),
                     static_cast<int>(word.size()), word.data());
             }
             if (comma == std::string_view::npos) break;

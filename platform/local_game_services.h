@@ -36,9 +36,10 @@ struct LocalGameServicesSettings {
     // the screen as open (tests close it with CloseLeaderboardUI()).
     bool present = true;
 
-    // These settings changed by the environment, for runs of the whole game:
-    //   TUNDRIX_PLAYER_NAME   the local player's name
-    //   TUNDRIX_GAMES_FAIL    comma list of signin, report, load
+    // These settings changed by the environment, for runs of the whole game (the names
+    // start with the program's prefix, engine::AppIdentity::environmentPrefix):
+    //   <prefix>_PLAYER_NAME   the local player's name
+    //   <prefix>_GAMES_FAIL    comma list of signin, report, load
     static LocalGameServicesSettings FromEnvironment(LocalGameServicesSettings base);
 };
 

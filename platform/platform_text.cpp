@@ -33,8 +33,8 @@ constexpr std::array<Row, static_cast<std::size_t>(TextId::kCount)> kTexts = {{
      "Bis zum Ende ansehen, um die Belohnung zu erhalten", "Guarda fino alla fine per il premio",
      "Досмотри до конца, чтобы получить награду", "Mira hasta el final para recibir el premio"},
     // HousePromotion
-    {"A Tundrix promotion", "Une promotion Tundrix", "Eine Tundrix-Aktion",
-     "Una promozione Tundrix", "Акция Tundrix", "Una promoción de Tundrix"},
+    {"A {0} promotion", "Une promotion {0}", "Eine {0}-Aktion", "Una promozione {0}",
+     "Акция {0}", "Una promoción de {0}"},
     // Leaderboards
     {"Leaderboards", "Classements", "Bestenlisten", "Classifiche", "Рекорды", "Clasificaciones"},
     // AllTime
@@ -79,9 +79,9 @@ constexpr std::array<std::array<Row, 2>, kCreativeCount> kCreatives = {{
     {{{"No breaks. All the fun.", "Sans pause. Que du plaisir.", "Keine Pausen. Nur Spaß.",
        "Niente pause. Solo divertimento.", "Без пауз. Только игра.",
        "Sin pausas. Toda la diversión."},
-      {"Play without ads with Tundrix Gold", "Joue sans publicité avec Tundrix Gold",
-       "Ohne Werbung spielen mit Tundrix Gold", "Gioca senza pubblicità con Tundrix Gold",
-       "Играй без рекламы с Tundrix Gold", "Juega sin anuncios con Tundrix Gold"}}},
+      {"Play without ads with {0}", "Joue sans publicité avec {0}",
+       "Ohne Werbung spielen mit {0}", "Gioca senza pubblicità con {0}",
+       "Играй без рекламы с {0}", "Juega sin anuncios con {0}"}}},
     {{{"A gift every day", "Un cadeau chaque jour", "Jeden Tag ein Geschenk",
        "Un regalo ogni giorno", "Подарок каждый день", "Un regalo cada día"},
       {"Gold members get double daily gifts", "Les membres Gold reçoivent le double",
@@ -126,9 +126,18 @@ std::string_view Text(TextId id) {
     return kTexts[i][Current()];
 }
 
-std::string_view CreativeText(int creative, CreativeLine line) {
+std::string HouseBrand() {
+    return Application::Identity().name + " Gold";
+}
+
+std::string HousePromotionLine() {
+    return Format(Text(TextId::HousePromotion), Application::Identity().name);
+}
+
+std::string CreativeText(int creative, CreativeLine line) {
     const int n = ((creative % kCreativeCount) + kCreativeCount) % kCreativeCount;
-    return kCreatives[static_cast<std::size_t>(n)][static_cast<std::size_t>(line)][Current()];
+    return Format(kCreatives[static_cast<std::size_t>(n)][static_cast<std::size_t>(line)][Current()],
+                  HouseBrand());
 }
 
 std::string Format(std::string_view pattern, std::string_view value) {

@@ -16,7 +16,7 @@ enum class TextId : int {
     Close,
     RewardIn,  // "{0}" is the whole seconds left
     WatchToEnd,
-    HousePromotion,
+    HousePromotion,  // "{0}" is the program's name
     Leaderboards,
     AllTime,
     ThisWeek,
@@ -33,13 +33,16 @@ enum class TextId : int {
 // The house promotions' headline and the line under it.
 enum class CreativeLine : int { Headline, Tagline };
 
-// The product the house cards promote; a name, the same in every language.
-inline constexpr std::string_view kHouseBrand = "Tundrix Gold";
+// The product the house cards promote, the same in every language: the program's own paid
+// edition, "<name> Gold" (engine::AppIdentity::name).
+std::string HouseBrand();
+// The house cards' footer, "A <name> promotion", in the current language.
+std::string HousePromotionLine();
 
 // The text in the current language.
 std::string_view Text(TextId id);
-// The house promotion `creative` (taken modulo their number).
-std::string_view CreativeText(int creative, CreativeLine line);
+// The house promotion `creative` (taken modulo their number), the brand filled in.
+std::string CreativeText(int creative, CreativeLine line);
 // Replaces "{0}" in `pattern` with `value`.
 std::string Format(std::string_view pattern, std::string_view value);
 

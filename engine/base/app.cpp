@@ -280,13 +280,18 @@ const AppIdentity& Application::Identity() {
     return State().identity;
 }
 
-const char* Application::IdentityEnv(std::string_view name) {
+std::string Application::IdentityEnvName(std::string_view name) {
     const std::string& prefix = Identity().environmentPrefix;
-    if (prefix.empty()) return nullptr;
+    if (prefix.empty()) return {};
     std::string variable = prefix;
     variable.push_back('_');
     variable.append(name);
-    return std::getenv(variable.c_str());
+    return variable;
+}
+
+const char* Application::IdentityEnv(std::string_view name) {
+    const std::string variable = IdentityEnvName(name);
+    return variable.empty() ? nullptr : std::getenv(variable.c_str());
 }
 
 std::string Application::TextFont() {

@@ -160,6 +160,9 @@ class Application {
     // <environmentPrefix>_<name> from the environment, or nullptr when unset or when the
     // identity names no prefix.
     static const char* IdentityEnv(std::string_view name);
+    // The variable IdentityEnv(name) reads ("<prefix>_<name>"), for log lines; empty when the
+    // identity names no prefix.
+    static std::string IdentityEnvName(std::string_view name);
     // The first of the identity's fonts that is an existing file; empty, with a log line, when
     // none is.
     static std::string TextFont();

@@ -5,9 +5,10 @@
 #     SQLite). The tools may use SDL directly (they are desktop programs, not the game);
 #     the tests of engine/ and platform/ modules and the benchmarks, which measure our
 #     layers against the bare libraries, may use the library they test;
-#  3. no text in engine/ names the product: its name, folder, log tag and fonts come from the
-#     program's identity (app/identity.cpp), so a string literal in engine/ with the product's
-#     name in any case ("Tundrix", "[tundrix]", "TUNDRIX_...") is a breach.
+#  3. no text in engine/ or platform/ names the product: its name, folder, log tag, variable
+#     prefix and fonts come from the program's identity (app/identity.cpp), so a string
+#     literal there with the product's name in any case ("Tundrix", "[tundrix]",
+#     "TUNDRIX_...") is a breach.
 # Usage: cmake -DROOT=<source tree> -DPRODUCT=<name> -P include_rules.cmake
 # Prints every breach (the file and its line), and fails when there is one.
 if(NOT ROOT)
@@ -100,7 +101,7 @@ endforeach()
 set(literal_regex "\"([^\"\\\\]|\\\\.)*\"")
 set(engine_globs "")
 foreach(g IN LISTS cpp_globs)
-    list(APPEND engine_globs ${ROOT}/engine/${g})
+    list(APPEND engine_globs ${ROOT}/engine/${g} ${ROOT}/platform/${g})
 endforeach()
 file(GLOB_RECURSE engine_files RELATIVE ${ROOT} ${engine_globs})
 foreach(path IN LISTS engine_files)
@@ -109,7 +110,7 @@ foreach(path IN LISTS engine_files)
         string(REGEX MATCHALL "${literal_regex}" literals "${line}")
         foreach(literal IN LISTS literals)
             if(literal MATCHES "${product_regex}")
-                breach("${path}" "${line}" "engine/ names the product (give it by the identity)")
+                breach("${path}" "${line}" "names the product (give it by the identity)")
                 break()
             endif()
         endforeach()

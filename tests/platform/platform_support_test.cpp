@@ -2,7 +2,10 @@
 // scripted fakes other tests drive the game's code with.
 #include "engine/base/app.h"
 #include "engine/base/scene.h"
+#include "engine/base/log.h"
 #include "platform/callback_queue.h"
+#include "platform/house_ads.h"
+#include "platform/local_game_services.h"
 #include "platform/platform_pump.h"
 #include "platform/platform_text.h"
 #include "tests/support/frame.h"
@@ -10,11 +13,55 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace engine::platform {
 namespace {
+
+// The platform services run inside whatever program sets the identity: the house cards
+// promote that program's paid edition and its variables carry its prefix, never this game's.
+TEST(PlatformIdentity, TheHouseCardsAndVariablesAreTheProgramsOwn) {
+    const AppIdentity saved = Application::Identity();
+    AppIdentity other = saved;
+    other.name = "Snowfield";
+    other.environmentPrefix = "SNOWFIELD";
+    Application::SetIdentity(other);
+    SetTextLanguage(static_cast<int>(SystemLanguage::German));
+    const std::string brand = HouseBrand();
+    const std::string footer = HousePromotionLine();
+    const std::string tagline = CreativeText(1, CreativeLine::Tagline);
+    SetTextLanguage(std::nullopt);
+
+    setenv("SNOWFIELD_ADS_FAIL", "show", 1);
+    setenv("SNOWFIELD_ADS_LOAD_DELAY", "x", 1);
+    setenv("SNOWFIELD_PLAYER_NAME", "Frost", 1);
+    setenv("SNOWFIELD_GAMES_FAIL", "load", 1);
+    setenv("TUNDRIX_ADS_FAIL", "init", 1);
+    setenv("TUNDRIX_GAMES_FAIL", "signin", 1);
+    LogCapture log;
+    const HouseAdsSettings ads = HouseAdsSettings::FromEnvironment();
+    LocalGameServicesSettings base;
+    const LocalGameServicesSettings games = LocalGameServicesSettings::FromEnvironment(base);
+    for (const char* v : {"SNOWFIELD_ADS_FAIL", "SNOWFIELD_ADS_LOAD_DELAY",
+                          "SNOWFIELD_PLAYER_NAME", "SNOWFIELD_GAMES_FAIL", "TUNDRIX_ADS_FAIL",
+                          "TUNDRIX_GAMES_FAIL"}) {
+        unsetenv(v);
+    }
+    Application::SetIdentity(saved);
+
+    EXPECT_EQ(brand, "Snowfield Gold");
+    EXPECT_EQ(footer, "Eine Snowfield-Aktion");
+    EXPECT_EQ(tagline, "Ohne Werbung spielen mit Snowfield Gold");
+    EXPECT_TRUE(ads.failShows);
+    EXPECT_FALSE(ads.failInitialization) << "another program's variable is not ours";
+    EXPECT_TRUE(log.Contains("SNOWFIELD_ADS_LOAD_DELAY")) << "the bad value's line names it";
+    EXPECT_EQ(games.playerName, "Frost");
+    EXPECT_TRUE(games.failLoads);
+    EXPECT_FALSE(games.failSignIn);
+    EXPECT_EQ(HouseBrand(), "Tundrix Gold") << "the game's own identity is back";
+}
 
 TEST(CallbackQueue, DeliversInDueOrderAndNeverInsideItsOwnDelivery) {
     CallbackQueue q;
