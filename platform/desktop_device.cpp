@@ -94,7 +94,10 @@ void DesktopDevice::ShowNotice(std::string text) {
 }
 
 bool DesktopDevice::OpenURL(std::string_view url) {
-    return Application::OpenURL(url);
+    std::shared_ptr<UrlHandlerStatus> handler;
+    if (!Application::OpenURL(url, &handler)) return false;
+    if (handler) openings_.push_back({std::string(url), std::move(handler), 0});
+    return true;
 }
 
 void DesktopDevice::ReportUnopenable(std::string_view url) {
@@ -202,6 +205,26 @@ bool DesktopDevice::SaveScreenshotJPEG(const std::string& path, int quality) {
 
 void DesktopDevice::Pump(float realDeltaSeconds) {
     RefreshControllers();
+    // xdg-open finds no browser or no handler for the address: it exits with a failure
+    // status, and the button that asked would otherwise do nothing visible.
+    for (auto it = openings_.begin(); it != openings_.end();) {
+        const int exit = it->handler->exitStatus.load();
+        if (exit == UrlHandlerStatus::kRunning) {
+            it->watched += static_cast<double>(std::max(0.0f, realDeltaSeconds));
+            if (it->watched <= settings_.handlerWatchSeconds) {
+                ++it;
+                continue;
+            }
+        } else if (exit != 0) {
+            Debug::LogWarningf("device: the link handler for \"%s\" failed (exit status %d)",
+                               it->url.c_str(), exit);
+            const std::string url = it->url;
+            it = openings_.erase(it);
+            ReportUnopenable(url);
+            continue;
+        }
+        it = openings_.erase(it);
+    }
     if (noticeLeft_ > 0) {
         noticeLeft_ -= static_cast<double>(std::max(0.0f, realDeltaSeconds));
         if (noticeLeft_ <= 0) {

@@ -5,6 +5,7 @@
 // frame.
 #pragma once
 
+#include "engine/base/app.h"
 #include "platform/device_bridge.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ struct DesktopDeviceSettings {
     float highFrequencyStrength = 0.8f;
     // Draws the notice. Off, the notice is kept as state only (tests read NoticeText()).
     bool present = true;
+    // How long a started link handler is watched, in real seconds: one that fails within it
+    // (no browser, no handler for the address) gets the "cannot be opened" notice. A handler
+    // still running then may be the browser itself, and is left alone.
+    double handlerWatchSeconds = 10;
 };
 
 class DesktopDevice final : public DeviceBridge {
@@ -44,6 +49,8 @@ class DesktopDevice final : public DeviceBridge {
     void ShareText(const std::string& subject, const std::string& body) override;
     void ShareImage(const std::string& imagePath, const std::string& subject,
                     const std::string& text) override;
+    // Started handlers are watched (handlerWatchSeconds): a failing one is reported by
+    // ReportUnopenable from a later Pump.
     bool OpenURL(std::string_view url) override;
     void ReportUnopenable(std::string_view url) override;
     void Vibrate(std::int64_t milliseconds) override;
@@ -79,6 +86,12 @@ class DesktopDevice final : public DeviceBridge {
     std::vector<std::int32_t> notControllers_;  // joysticks without a controller mapping
     std::string notice_;
     double noticeLeft_ = 0;
+    struct Opening {
+        std::string url;
+        std::shared_ptr<UrlHandlerStatus> handler;
+        double watched = 0;
+    };
+    std::vector<Opening> openings_;
     std::unique_ptr<NoticePresenter> presenter_;
 };
 

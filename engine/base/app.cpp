@@ -183,14 +183,22 @@ bool IsNeutralLocale(std::string_view locale) {
     return base == "C" || base == "POSIX";
 }
 
-void ReapInBackground(pid_t pid) {
+void ReapInBackground(pid_t pid, std::shared_ptr<UrlHandlerStatus> handler) {
     // The handler usually hands the address to a running browser and exits at once; waiting
     // on a thread keeps it from lingering as a zombie without touching SIGCHLD for the whole
-    // process.
-    std::thread([pid] {
+    // process, and tells whoever asked how it ended.
+    std::thread([pid, handler = std::move(handler)] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t got = -1;
+        while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
         }
+        int exit = 127;
+        if (got == pid && WIFEXITED(status)) {
+            exit = WEXITSTATUS(status);
+        } else if (got == pid && WIFSIGNALED(status)) {
+            exit = 128 + WTERMSIG(status);
+        }
+        handler->exitStatus.store(exit);
     }).detach();
 }
 
@@ -321,7 +329,8 @@ void Application::CancelQuit() {
     State().quit = false;
 }
 
-bool Application::OpenURL(std::string_view url) {
+bool Application::OpenURL(std::string_view url, std::shared_ptr<UrlHandlerStatus>* handler) {
+    if (handler) handler->reset();
     if (HasControlCharacters(url)) {
         Debug::LogWarning("refused to open an address containing control characters");
         return false;
@@ -341,7 +350,9 @@ bool Application::OpenURL(std::string_view url) {
         Debug::LogWarningf("could not start xdg-open to open an address: %s", std::strerror(rc));
         return false;
     }
-    ReapInBackground(pid);
+    auto status = std::make_shared<UrlHandlerStatus>();
+    if (handler) *handler = status;
+    ReapInBackground(pid, std::move(status));
     return true;
 }
 

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,6 +152,15 @@ struct AppIdentity {
     std::string fallbackFont;
 };
 
+// How a handler started by Application::OpenURL ended; written by a thread that waits for
+// it, read by anyone.
+struct UrlHandlerStatus {
+    static constexpr int kRunning = -1;
+    // The handler's exit status once it has ended (128 + n when signal n ended it); kRunning
+    // before.
+    std::atomic<int> exitStatus{kRunning};
+};
+
 class Application {
   public:
     // Sets who the program is. Called once at the top of main(), before anything logs or any
@@ -194,8 +205,11 @@ class Application {
 
     // Opens an http, https or mailto address with the desktop's handler (xdg-open, found on
     // PATH, started without a shell). Returns whether the handler was started; addresses with
-    // control characters or another scheme are refused with a log line.
-    static bool OpenURL(std::string_view url);
+    // control characters or another scheme are refused with a log line. A handler can start
+    // and still find nothing to open the address with: `handler`, when given, receives how
+    // the started one ends (left empty when none was started or an opener stands in).
+    static bool OpenURL(std::string_view url,
+                        std::shared_ptr<UrlHandlerStatus>* handler = nullptr);
     // Replaces the desktop's handler for addresses that pass the checks above (headless runs
     // must not start a browser); an empty function restores it.
     static void SetUrlOpener(std::function<bool(std::string_view)> opener);

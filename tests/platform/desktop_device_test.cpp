@@ -15,10 +15,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -80,6 +83,57 @@ TEST(DesktopDeviceLinks, APageThatCannotBeOpenedIsReportedInANotice) {
         EXPECT_EQ(device.NoticeText(), text);
     }
     SetTextLanguage(std::nullopt);
+}
+
+// The desktop's handler is there but cannot open the page (no browser, no default handler
+// for the address: xdg-open then exits with 3 or 4). The player gets the same notice as when
+// no handler exists at all; a handler that succeeds, or that is still running when the watch
+// ends (a browser in the foreground), says nothing. Real processes: a stand-in xdg-open on
+// PATH.
+TEST(DesktopDeviceLinks, AHandlerThatFailsToOpenThePageIsReportedInANotice) {
+    const fs::path bin = fs::temp_directory_path() / ("links-" + std::to_string(getpid()));
+    fs::create_directories(bin);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    auto handlerExits = [&](const std::string& body) {
+        const fs::path script = bin / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nPATH='" << oldPath << "'\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+    };
+    SetTextLanguage(static_cast<int>(SystemLanguage::English));
+    DesktopDeviceSettings s;
+    s.present = false;
+    s.handlerWatchSeconds = 0.3;
+    // Pumps at 60 frames a real second until a notice shows or `seconds` have passed.
+    auto pumpFor = [](DesktopDevice& device, double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && device.NoticeText().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            device.Pump(1.0f / 60.0f);
+        }
+    };
+    struct Case {
+        const char* handler;
+        bool told;
+    };
+    for (const Case& c : {Case{"exit 3", true}, Case{"exit 4", true}, Case{"kill -9 $$", true},
+                          Case{"exit 0", false}, Case{"sleep 1; exit 4", false}}) {
+        handlerExits(c.handler);
+        DesktopDevice device(s);
+        LogCapture log;
+        EXPECT_TRUE(device.OpenURL("https://example.org/page")) << c.handler << ": it started";
+        EXPECT_TRUE(device.NoticeText().empty()) << "nothing known yet";
+        pumpFor(device, c.told ? 5.0 : 1.5);
+        if (c.told) {
+            EXPECT_EQ(device.NoticeText(), "This page can't be opened on this computer")
+                << c.handler;
+            EXPECT_TRUE(log.Contains("https://example.org/page")) << c.handler;
+        } else {
+            EXPECT_TRUE(device.NoticeText().empty()) << c.handler;
+        }
+    }
+    SetTextLanguage(std::nullopt);
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(bin);
 }
 
 TEST(DesktopDeviceShare, TheNoticeFollowsTheLanguageAndGoesAfterItsTime) {
