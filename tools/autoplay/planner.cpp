@@ -1,5 +1,6 @@
 #include "tools/autoplay/planner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,9 @@ using Tundrix_Engine::BallType;
 
 // How far past touching a resting shot still counts on joining a neighbour besides the one it
 // struck. Balls held by their joints often stop a hair short of touching and never join, so
-// only a ball the shot truly presses against is counted.
+// only a ball the shot truly presses against is counted. (Letting the shot swing down round
+// the ball it struck onto the next one, as a pendulum would, made the careful player lose
+// more: the swing stops short of touching as well.)
 constexpr float kRestReach = 0.06f;
 
 // Marks every ball reachable from a base through the joints, skipping `gone`.
@@ -66,9 +69,101 @@ void MarkHanging(FieldView& view) {
     }
 }
 
-Prediction Predict(const FieldView& view, const std::vector<engine::Vec3>& path, BallColor color) {
+namespace {
+
+// What a special kind does when it goes (its chain bursts, a blast or a strike takes it) or,
+// for the plain kinds, as soon as a ball touches it.
+enum class Effect { None, Blast, Strike, Ice, Paint };
+
+Effect EffectOf(BallType kind) {
+    switch (kind) {
+        case BallType::Bomb:
+        case BallType::BombColored:
+            return Effect::Blast;
+        case BallType::Lightning:
+        case BallType::LightningColored:
+            return Effect::Strike;
+        case BallType::Freeze:
+        case BallType::FreezeColored:
+        case BallType::Nitrogen:
+            return Effect::Ice;
+        case BallType::Brush:
+        case BallType::BrushColored:
+            return Effect::Paint;
+        default:
+            return Effect::None;
+    }
+}
+
+// The plain special kinds go off at a touch; their coloured variants wait for their chain.
+bool GoesOnTouch(BallType kind) {
+    switch (kind) {
+        case BallType::Bomb:
+        case BallType::Lightning:
+        case BallType::Freeze:
+        case BallType::Brush:
+        case BallType::Nitrogen:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Kinds that break at the first touch (and any frozen ball).
+bool BreaksOnTouch(const FieldBall& b) {
+    return b.frozen || b.kind == BallType::Crashed || b.kind == BallType::Bubble ||
+           (b.kind == BallType::Frozen && !b.base);
+}
+
+// A shot of these kinds takes part in same-colour chains.
+bool ShotChains(BallType kind) {
+    switch (kind) {
+        case BallType::Simple:
+        case BallType::Chameleon:
+        case BallType::Anchored:
+        case BallType::FreezeColored:
+        case BallType::BrushColored:
+        case BallType::BombColored:
+        case BallType::LightningColored:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+std::vector<engine::Vec3> BallPath(const std::vector<engine::Vec3>& aim, float radius) {
+    std::vector<engine::Vec3> out;
+    if (aim.empty()) return out;
+    out.push_back(aim.front());
+    for (std::size_t k = 1; k + 1 < aim.size(); ++k) {
+        const engine::Vec2 p = aim[k].XY();
+        const engine::Vec2 in = (p - aim[k - 1].XY()).Normalized();
+        const engine::Vec2 outDir = (aim[k + 1].XY() - p).Normalized();
+        engine::Vec2 n = outDir - in;  // away from the wall
+        if (n.SqrMagnitude() < 1e-8f) continue;
+        n = n.Normalized();
+        // Where it has slid to when steered on (it met the wall a little lower, on the way).
+        const engine::Vec2 slid = p + n * radius;
+        out.push_back({slid.x, slid.y, aim[k].z});
+    }
+    if (aim.size() >= 2) {
+        const engine::Vec2 from = out.back().XY();
+        const engine::Vec2 to = aim.back().XY();
+        const engine::Vec2 d = (to - from).Normalized();
+        const engine::Vec2 far = to + d * 40.0f;
+        out.push_back(aim.back());
+        out.push_back({far.x, far.y, aim.back().z});
+    }
+    return out;
+}
+
+Prediction Predict(const FieldView& view, const std::vector<engine::Vec3>& path,
+                   const ShotBall& shot) {
     Prediction p;
     const float reach = view.ballRadius * 2;
+    const BallColor color = shot.color;
     // The shot flies until its edge meets a hanging ball's edge; loose balls are on their way
     // down and out of the picture.
     for (std::size_t s = 0; s + 1 < path.size() && !p.meets; ++s) {
@@ -90,21 +185,36 @@ Prediction Predict(const FieldView& view, const std::vector<engine::Vec3>& path,
         }
     }
     if (!p.meets) return p;
-
-    // The balls it comes to rest against, and its same-coloured group through them.
     const std::size_t n = view.balls.size();
-    std::vector<char> inGroup(n, 0);
-    std::vector<int> stack;
+    const FieldBall& struck = view.balls[static_cast<std::size_t>(p.contact)];
+    // A kind that takes no joint turns the shot away: where it ends nobody can tell.
+    if (!struck.joins) {
+        p.refused = true;
+        return p;
+    }
+
+    // The balls it comes to rest against.
+    std::vector<int> touched;
     for (std::size_t i = 0; i < n; ++i) {
         const FieldBall& b = view.balls[i];
-        if (!b.hanging) continue;
-        if (engine::Vec2::Distance(b.pos, p.landing) > reach + kRestReach &&
-            static_cast<int>(i) != p.contact)
-            continue;
-        ++p.touching;
-        if (b.colored && color != BallColor::None && b.color == color && !inGroup[i]) {
-            inGroup[i] = 1;
-            stack.push_back(static_cast<int>(i));
+        if (!b.hanging || !b.joins) continue;
+        if (static_cast<int>(i) == p.contact ||
+            engine::Vec2::Distance(b.pos, p.landing) <= reach + kRestReach)
+            touched.push_back(static_cast<int>(i));
+    }
+    p.touching = static_cast<int>(touched.size());
+
+    // Its same-coloured group through them.
+    std::vector<char> inGroup(n, 0);
+    std::vector<int> stack;
+    const bool chains = ShotChains(shot.kind) && color != BallColor::None;
+    if (chains) {
+        for (int i : touched) {
+            const FieldBall& b = view.balls[static_cast<std::size_t>(i)];
+            if (b.colored && b.color == color && !inGroup[static_cast<std::size_t>(i)]) {
+                inGroup[static_cast<std::size_t>(i)] = 1;
+                stack.push_back(i);
+            }
         }
     }
     while (!stack.empty()) {
@@ -120,23 +230,119 @@ Prediction Predict(const FieldView& view, const std::vector<engine::Vec3>& path,
         }
     }
 
-    int cut = 0;
-    if (p.group >= 2) {
-        const std::vector<char> still = Reachable(view, inGroup);
+    // What goes: the burst chain, then whatever the specials set off, one setting off the next.
+    std::vector<char> gone(n, 0);
+    std::vector<char> iced(n, 0), paint(n, 0);
+    std::vector<int> queue;
+    auto take = [&](int i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (gone[k] || !view.balls[k].hanging || !view.balls[k].destroyable) return;
+        gone[k] = 1;
+        queue.push_back(i);
+    };
+    const bool bursts = chains && p.group >= 3;
+    if (bursts) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (view.balls[i].hanging && !inGroup[i] && !still[i]) ++cut;
+            if (inGroup[i]) take(static_cast<int>(i));
         }
     }
-    if (p.group >= 3) {
-        p.burst = p.group;
-        p.dropped = cut;
+    for (int i : touched) {
+        const FieldBall& b = view.balls[static_cast<std::size_t>(i)];
+        if (GoesOnTouch(b.kind) || BreaksOnTouch(b)) take(i);
+    }
+    const std::size_t fromBurst = queue.size();
+    int blastCount = 0;
+    // The shot's own kind, when it is a special: it goes off where it lands (the coloured
+    // ones only with their burst).
+    struct Source {
+        engine::Vec2 pos;
+        BallType kind;
+        BallColor color;
+        float reach;
+    };
+    auto setOff = [&](const Source& s) {
+        ++p.specials;
+        switch (EffectOf(s.kind)) {
+            case Effect::Blast:
+                for (std::size_t i = 0; i < n; ++i) {
+                    if (engine::Vec2::Distance(view.balls[i].pos, s.pos) <=
+                        s.reach + view.ballRadius)
+                        take(static_cast<int>(i));
+                }
+                break;
+            case Effect::Strike:
+                for (std::size_t i = 0; i < n; ++i) {
+                    const FieldBall& b = view.balls[i];
+                    if (b.colored && !b.base && b.color == s.color) take(static_cast<int>(i));
+                }
+                break;
+            case Effect::Ice:
+            case Effect::Paint:
+                for (std::size_t i = 0; i < n; ++i) {
+                    const FieldBall& b = view.balls[i];
+                    if (!b.hanging ||
+                        engine::Vec2::Distance(b.pos, s.pos) > s.reach + view.ballRadius)
+                        continue;
+                    if (EffectOf(s.kind) == Effect::Ice) {
+                        iced[i] = 1;
+                    } else if (b.colored && b.color != s.color) {
+                        paint[i] = 1;
+                    }
+                }
+                break;
+            case Effect::None:
+                break;
+        }
+    };
+    const Effect own = EffectOf(shot.kind);
+    if (own != Effect::None && (!ShotChains(shot.kind) || bursts))
+        setOff({p.landing, shot.kind, color, shot.reach});
+    else if (shot.kind == BallType::Hammer)
+        take(p.contact);  // the hammer crashes what it hits
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const FieldBall& b = view.balls[static_cast<std::size_t>(queue[q])];
+        if (EffectOf(b.kind) == Effect::None) continue;
+        setOff({b.pos, b.kind, b.color, b.reach});
+    }
+    for (std::size_t q = fromBurst; q < queue.size(); ++q) ++blastCount;
+    if (bursts) {
+        // Balls of the burst chain that are not the shot's group were taken by their kinds.
+        for (std::size_t q = 0; q < fromBurst; ++q) {
+            if (!inGroup[static_cast<std::size_t>(queue[q])]) ++blastCount;
+        }
+    }
+
+    const bool anyGone = !queue.empty();
+    int cut = 0;
+    if (anyGone || p.group >= 2) {
+        // A pair that does not burst yet: what its burst would cut loose later.
+        const std::vector<char>& without = anyGone ? gone : inGroup;
+        const std::vector<char> still = Reachable(view, without);
         for (std::size_t i = 0; i < n; ++i) {
-            if (inGroup[i] && view.balls[i].kind != BallType::Simple) ++p.specials;
+            if (view.balls[i].hanging && !without[i] && !still[i]) ++cut;
+        }
+    }
+    if (anyGone) {
+        p.dropped = cut;
+        const std::vector<char> still = Reachable(view, gone);
+        for (std::size_t i = 0; i < n; ++i) {
+            const FieldBall& b = view.balls[i];
+            if (!b.hanging || !b.colored) continue;
+            if (gone[i] || !still[i]) ++p.coloredGone;
+            else if (iced[i]) ++p.frozen;
+            else if (paint[i]) ++p.painted;
         }
     } else {
-        p.wouldDrop = cut;
-        p.danger = p.landing.y - view.ballRadius < view.dangerY;
+        p.wouldDrop = p.group >= 2 ? cut : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!view.balls[i].colored) continue;
+            if (iced[i]) ++p.frozen;
+            else if (paint[i]) ++p.painted;
+        }
     }
+    if (bursts) p.burst = p.group;
+    p.blasted = blastCount;
+    p.danger = !bursts && !anyGone && p.landing.y - view.ballRadius < view.dangerY;
     return p;
 }
 

@@ -10,6 +10,9 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/runtime/engine.h"
+#include "balls/bombs.h"
+#include "balls/freeze.h"
+#include "balls/paint.h"
 #include "field/ball.h"
 #include "field/balls.h"
 #include "gun/balls_gun.h"
@@ -70,6 +73,22 @@ bool InFlight(const Ball& b) {
     return b.Moving() && b.Vel().SqrMagnitude() > kFlightSpeed * kFlightSpeed;
 }
 
+// How far a special ball's own burst reaches: its template's radius.
+float ReachOf(const Ball& b) {
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::BombBall*>(&b)) return k->Radius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::BombColored*>(&b)) return k->Radius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::FreezeBall*>(&b)) return k->Radius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::FreezeColored*>(&b)) return k->Radius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::NitrogenBall*>(&b)) return k->FreezeRadius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::BrushBall*>(&b)) return k->BrushRadius;
+    if (const auto* k = dynamic_cast<const Tundrix_Engine::BrushColored*>(&b)) return k->BrushRadius;
+    return 0;
+}
+
+ShotBall ShotOf(const Ball& b) {
+    return ShotBall{b.BallColor(), b.BallType(), ReachOf(b)};
+}
+
 }  // namespace
 
 FieldView ViewGameField() {
@@ -94,6 +113,10 @@ FieldView ViewGameField() {
         f.kind = b->BallType();
         f.colored = b->Colored();
         f.base = b->IsHolder() || b->ConnectedWithBase || b->Electrified();
+        f.joins = b->CanJoin();
+        f.destroyable = b->CanDestroy();
+        f.frozen = b->Frozen();
+        f.reach = ReachOf(*b);
         for (const auto& entry : b->Joints.Entries()) {
             auto it = index.find(entry.first.Get());
             if (it != index.end()) f.links.push_back(it->second);
@@ -113,16 +136,22 @@ namespace {
 // What a predicted shot is worth to the player.
 float Value(const Prediction& p, const FieldView& view, const Style& style) {
     if (!p.meets) return -60;  // it would slip past everything: who knows where it ends
+    // A ball that takes no joint turns the shot away, to end nobody knows where.
+    if (p.refused) return -50;
     if (!style.careful) {
-        if (p.burst > 0) return 10.0f * static_cast<float>(p.burst);
+        if (p.burst > 0 || p.blasted > 0) return 10.0f * static_cast<float>(p.burst + p.blasted);
+        if (p.specials > 0) return 10.0f;
         return p.group == 2 ? 2.0f : 0.0f;
     }
     float v = 0;
-    if (p.burst > 0) {
-        const int gone = p.burst - 1 + p.dropped;  // the shot itself was never on the field
-        v = 10.0f * static_cast<float>(p.burst) + 14.0f * static_cast<float>(p.dropped) +
-            25.0f * static_cast<float>(p.specials);
-        if (gone >= view.coloredCount) v += 1000;  // the level is cleared
+    // Ice leaves balls to shatter at the next touch, paint makes a group of one colour.
+    const float later = 3.0f * static_cast<float>(p.frozen) + 2.0f * static_cast<float>(p.painted);
+    if (p.burst > 0 || p.blasted > 0) {
+        v = 10.0f * static_cast<float>(p.burst + p.blasted) +
+            14.0f * static_cast<float>(p.dropped) + 25.0f * static_cast<float>(p.specials) + later;
+        if (p.coloredGone >= view.coloredCount) v += 1000;  // the level is cleared
+    } else if (p.specials > 0) {
+        v = 25.0f * static_cast<float>(p.specials) + later;
     } else {
         // No burst: a pair waiting for a third is worth something, a ball buried among other
         // colours a little less than nothing.
@@ -182,7 +211,7 @@ bool Player::FieldSettled(int frame) {
     return true;
 }
 
-Player::Choice Player::Best(int color) {
+Player::Choice Player::Best(const ShotBall& shot) {
     Choice best;
     BallsGun* gun = Balls::Gun();
     Laser* laser = gun ? gun->laserAim.Get() : nullptr;
@@ -198,7 +227,9 @@ Player::Choice Player::Best(int color) {
         // The direction the laser itself will take from this touch.
         const engine::Vec2 d = (AimTouch(a) - origin).Normalized();
         laser->UpdateRay(d);
-        const Prediction p = Predict(view, laser->Points, static_cast<BallColor>(color));
+        Prediction p = Predict(view, BallPath(laser->Points, view.ballRadius), shot);
+        // Reflections come before the line's end: the legs past it are one flight.
+        p.bounces = std::min(p.bounces, std::max(0, static_cast<int>(laser->Points.size()) - 2));
         angles.push_back(a);
         values.push_back(Value(p, view, style));
     }
@@ -288,11 +319,11 @@ void Player::BeforeFrame(engine::Engine& engine, int frame) {
             failed_.push_back(lastDegrees_);
         }
     }
-    const auto loaded = static_cast<int>(gun->BallForShot()->BallColor());
+    const ShotBall loaded = ShotOf(*gun->BallForShot());
     Choice now = Best(loaded);
     if (style.swipes && !swiped_ && !gun->Row().empty() && gun->Row().back()) {
-        const auto next = static_cast<int>(gun->Row().back()->BallColor());
-        if (next != loaded) {
+        const ShotBall next = ShotOf(*gun->Row().back());
+        if (next.color != loaded.color || next.kind != loaded.kind) {
             const Choice then = Best(next);
             if (then.value > now.value + kSwipeGain) {
                 touch_ = gun->ShotScreenPos() + engine::Vec2{15, 0};
@@ -307,7 +338,8 @@ void Player::BeforeFrame(engine::Engine& engine, int frame) {
     float degrees = now.found ? now.degrees : 0;
     // TUNDRIX_AUTOPLAY_TRACE=1 tells each shot's plan on standard error, to follow a game.
     if (std::getenv("TUNDRIX_AUTOPLAY_TRACE")) {
-        std::fprintf(stderr, "frame %d: colour %d at %.1f degrees, worth %.1f\n", frame, loaded,
+        std::fprintf(stderr, "frame %d: colour %d kind %d at %.1f degrees, worth %.1f\n", frame,
+                     static_cast<int>(loaded.color), static_cast<int>(loaded.kind),
                      static_cast<double>(degrees), static_cast<double>(now.value));
     }
     if (style.shake > 0) degrees += random_.Range(-style.shake, style.shake);

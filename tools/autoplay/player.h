@@ -65,8 +65,8 @@ class Player {
         bool found = false;
     };
 
-    // The best aim for a ball of `color`, over the fan.
-    Choice Best(int color);
+    // The best aim for the ball `shot`, over the fan.
+    Choice Best(const ShotBall& shot);
     bool FieldSettled(int frame);
 
     Strength strength_;
