@@ -1,5 +1,6 @@
 // The campaign as the game loads it from its data folder at start-up.
 #include "engine/base/app.h"
+#include "core/ball_kinds.h"
 #include "levels/level.h"
 #include "tests/levels/levels_fixture.h"
 #include "tools/levels/lib/level_text.h"
@@ -40,9 +41,44 @@ TEST_F(CampaignTest, EveryLevelLoadsAndIsFair) {
         const std::vector<LevelProblem> problems =
             LevelText::Validate(*level, levels_->coloredBallTypes);
         for (const LevelProblem& p : problems) ADD_FAILURE() << p.message;
-        for (BallType t : level->Balls) {
-            EXPECT_TRUE(t == BallType::None || t == BallType::Simple || t == BallType::Anchor)
-                << "plain balls hanging from anchors until the other kinds exist";
+    }
+}
+
+// The special kinds a level holds: every kind but plain balls, the anchors and empty cells.
+std::set<BallType> SpecialKinds(const Level& level) {
+    std::set<BallType> kinds;
+    for (BallType t : level.Balls) {
+        if (t != BallType::None && t != BallType::Simple && t != BallType::Anchor) kinds.insert(t);
+    }
+    return kinds;
+}
+
+// Kinds come one a pack: the first four packs are plain, and a pack that brings a kind
+// teaches it with its first level, which holds that kind alone (the mixed packs at the end
+// bring none). No level may use a kind before the level that teaches it.
+TEST_F(CampaignTest, SpecialKindsComeOneAPackEachTaughtByItsFirstLevel) {
+    ASSERT_GE(loaded_, 30);
+    const auto& all = levels_->levels;
+    std::set<BallType> taught;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Level& level = *all[i];
+        SCOPED_TRACE(testing::Message() << "level " << level.Num);
+        const std::set<BallType> kinds = SpecialKinds(level);
+        const std::size_t pack = i / 15;
+        if (pack < 4) {
+            EXPECT_TRUE(kinds.empty()) << "packs 1-4 are plain balls";
+            continue;
+        }
+        const bool bringsAKind = std::any_of(kinds.begin(), kinds.end(),
+                                             [&](BallType t) { return !taught.contains(t); });
+        if (i % 15 == 0 && bringsAKind) {
+            EXPECT_EQ(kinds.size(), 1u) << "a pack's first level teaches its new kind alone";
+            taught.insert(kinds.begin(), kinds.end());
+            continue;
+        }
+        for (BallType t : kinds) {
+            EXPECT_TRUE(taught.contains(t))
+                << KindOf(t).letter << " is used before a level teaches it";
         }
     }
 }

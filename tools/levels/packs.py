@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The campaign's plain-ball packs, written as level sources.
+"""The campaign's packs, written as level sources.
 
 Each pack of 15 levels has a theme: a set of shapes its fields are cut from, a palette and the
 layouts it uses. Within a pack the difficulty rises level by level to its 13th level and dips for
@@ -14,6 +14,12 @@ What makes a level harder here:
 - colours chosen by the game as it builds the field (nochain: no two neighbours alike; random),
   which the player cannot learn by heart.
 
+The first four packs are plain balls. From pack 5 on every pack brings one special kind
+(KIND_SCHEDULE below, in the order a player meets them), taught by the pack's first level: a
+small field of lone balls a plain game cannot clear within its moves, where the few clusters
+holding the new kind are the way to win. The pack's other levels use the new kind with the kinds
+met in the packs before; the last packs mix them all.
+
 A field never holds a big single-colour block: one shot must never take more than a third of a
 level (tundrix-levels validate --play checks it in real play). Every ball hangs from the
 ceiling of anchors through touching balls, and none hangs by a single neighbour.
@@ -25,13 +31,21 @@ the same levels; the variant gives another field of the same design, for when re
 one down; --ease scales the difficulty (0.7: a level real play found too hard for its place).
 The star scores written are placeholders until play gives them.
 
-    tools/levels/packs.py choose OUT_DIR TABLE_1 DIR_1 [TABLE_2 DIR_2 ...]
+    tools/levels/packs.py order SRC_DIR PACK TABLE
+
+renumbers levels 2-15 of a pack in SRC_DIR by how hard real play found them (TABLE: a
+calibration table of the pack): rising to the 13th, a dip for the last two. The level numbers
+seed the play runs, so calibrate the pack again after it (and --set-stars).
+
+    tools/levels/packs.py choose OUT_DIR TABLE_1 DIR_1 [TABLE_2 DIR_2 ...] [--table OUT.tsv]
 
 takes, level by level, the variant that real play likes best (calibration tables written by
-`tundrix-levels calibrate --table` over each variant's folder): the careful player must win it
+`tundrix-levels calibrate --table` over each variant's folder): it must pass the play checks
+(DIR_K.play, the output of `tundrix-levels validate --play` over the folder, when present),
+the careful player must win it
 on at least 80 % of its runs, and among those the one whose casual win rate is nearest the
 level's place on the pack's curve wins. Its source goes to OUT_DIR with the star scores from
-play.
+play; --table writes the chosen levels' rows as one table (for `order`).
 """
 
 import os
@@ -45,6 +59,74 @@ ROWS = 20
 COLOUR_ORDER = "rbygakwv"
 COLOUR_NAMES = {"r": "red", "b": "blue", "y": "yellow", "g": "green", "a": "aqua",
                 "k": "black", "w": "white", "v": "violet"}
+
+# The special kinds, one new kind per pack from pack 5 on: (pack, source letter, name, what the
+# pack's first level teaches). The coloured kinds come first: they chain like the plain balls
+# of packs 1-4 and do their work when their chain bursts, so a player who has learnt chains
+# meets them with nothing new to learn but the effect. Then the kinds set off by a touch, the
+# breakers, the kinds that hold and link, and the magnets. Packs 37-40 mix everything met.
+# RocketBall is not a ball of the field and is never placed.
+KIND_SCHEDULE = [
+    (5, "b", "coloured bomb", "burst the chain that holds a bomb and it blasts its neighbours"),
+    (6, "l", "coloured lightning", "burst it with its chain and it strikes every ball of its colour"),
+    (7, "f", "coloured freeze", "burst it and the balls around it freeze and shatter at a touch"),
+    (8, "p", "coloured brush", "burst it and it paints its neighbours its colour: new chains"),
+    (9, "B", "bomb", "any shot that touches it lights its fuse"),
+    (10, "L", "lightning", "touch it and it strikes every ball of its colour"),
+    (11, "F", "freeze ball", "touch it and it freezes what stands around it"),
+    (12, "P", "brush", "touch it and it paints what stands around it"),
+    (13, "C", "chameleon", "it takes its neighbours' colours in turn and completes their chains"),
+    (14, "X", "cracked ball", "it breaks at the first touch and lets go what it held"),
+    (15, "H", "hammer", "a hard shot against it breaks the shot; it is in the way"),
+    (16, "O", "bubble", "it pops at a touch: clear it to win"),
+    (17, "U", "rust", "it never chains: cut it loose to clear it"),
+    (18, "Z", "ice block", "it shatters at a touch and opens the way"),
+    (19, "N", "anchored ball", "a coloured ball that holds: burst it and what it held falls"),
+    (20, "T", "upper", "it floats up and holds its cluster against the ceiling"),
+    (21, "K", "chain", "it holds everything it touches until its last neighbour goes"),
+    (22, "I", "distance ball", "it holds its neighbours on long soft springs"),
+    (23, "J", "fixed distance ball", "a fixed holder on long springs"),
+    (24, "D", "slider", "a holder riding its rail: the field sways"),
+    (25, "E", "sliding distance ball", "a sliding holder on long springs"),
+    (26, "Q", "fixed freeze", "it freezes whatever joins it"),
+    (27, "W", "nitrogen", "it freezes what joins it and bursts at a touch"),
+    (28, "M", "magnet", "it pulls shots and falling balls to itself and holds them"),
+    (29, "G", "antimagnet", "it pushes shots away: aim around it"),
+    (30, "m", "flat magnet", "it speeds shots across its row"),
+    (31, "g", "flat antimagnet", "it slows shots crossing its row"),
+    (32, "Y", "detonator", "a bomb with a wider blast"),
+    (33, "", "", ""),
+    (34, "", "", ""),
+    (35, "", "", ""),
+    (36, "", "", ""),
+    (37, "", "", ""),
+    (38, "", "", ""),
+    (39, "", "", ""),
+    (40, "", "", ""),
+]
+COLOURED_KINDS = "blfpCN"
+# Kinds whose effect reaches past their own cluster (blasts, strikes, freezing, paint): two of
+# them stand far enough apart that one never sets off the other.
+REACHING_KINDS = "blfpBLFPWY"
+
+
+def new_kind(pack):
+    """The letter of the kind pack (0-based) brings, or "" (plain and mixed packs)."""
+    for p, letter, _, _ in KIND_SCHEDULE:
+        if p == pack + 1:
+            return letter
+    return ""
+
+
+def kinds_met_before(pack):
+    return [letter for p, letter, _, _ in KIND_SCHEDULE if letter and p < pack + 1]
+
+
+def kind_name(letter):
+    for _, k, name, _ in KIND_SCHEDULE:
+        if k == letter:
+            return name
+    return letter
 
 # Forty themes: a name, the shapes its fields are cut from and the layouts it prefers.
 THEMES = [
@@ -216,6 +298,129 @@ def colour_field(cells, shifted, colours, d, rng):
     return colour
 
 
+# ---- special kinds
+
+def cluster_of(colour, cell, shifted):
+    k = colour[cell]
+    seen = {cell}
+    stack = [cell]
+    while stack:
+        m = stack.pop()
+        for n in neighbours(*m, shifted):
+            if n in colour and n not in seen and colour[n] == k:
+                seen.add(n)
+                stack.append(n)
+    return seen
+
+
+def far_from(cell, taken, gap):
+    return all(max(abs(cell[0] - t[0]), abs(cell[1] - t[1])) >= gap for t in taken)
+
+
+def place_kinds(colour, shifted, first, wanted, rng):
+    """Puts the wanted kinds (a list of letters) on balls of the field: a coloured kind on a
+    ball of a cluster of two or more (its chain is the way to set it off), a colourless one in
+    place of a lone ball, none on the top row of balls (a blast there would take the anchors'
+    neighbours and drop the field), those that reach past their cluster far apart. Returns
+    {cell: letter}."""
+    kinds = {}
+    cells = sorted(colour, key=lambda p: (p[1], p[0]))
+    counts = {}
+    for k in colour.values():
+        counts[k] = counts.get(k, 0) + 1
+    # A strike takes every ball of its colour: lightning goes on the rarest colour, twice at
+    # most.
+    rarest = min(sorted(counts), key=lambda k: counts[k])
+    strikes = 0
+    for letter in wanted:
+        if letter in "lL":
+            strikes += 1
+            if strikes > 2:
+                continue
+        coloured = letter in COLOURED_KINDS
+        gap = 4 if letter in REACHING_KINDS else 2
+        options = []
+        for cell in cells:
+            if cell in kinds or cell[1] <= first:
+                continue
+            if not far_from(cell, [c for c, k in kinds.items()
+                                   if k in REACHING_KINDS or letter in REACHING_KINDS], gap):
+                continue
+            if letter in "lL" and colour[cell] != rarest:
+                continue
+            size = len(cluster_of(colour, cell, shifted))
+            if coloured and size < 2:
+                continue
+            if not coloured and size > 1:
+                continue
+            options.append(cell)
+        if not options:
+            continue
+        kinds[rng.choice(options)] = letter
+    return kinds
+
+
+def colour_counts(colour, kinds):
+    counts = {}
+    for cell, k in colour.items():
+        if cell in kinds and kinds[cell] not in COLOURED_KINDS:
+            continue
+        counts[k] = counts.get(k, 0) + 1
+    return counts
+
+
+def teaching_field(cells, shifted, first, palette, letter, rng):
+    """The first level of a pack: lone balls everywhere (a proper three-colouring of the
+    field, so no two neighbours match) but for three pairs on the bottom row, each holding the
+    new kind, spread over the field. A lone ball takes two shots; a pair bursts at one, and its
+    special opens the field above it. On the bottom row a blast takes only half its reach, so
+    one shot never takes a third of the field."""
+    order = rng.sample(palette, len(palette))
+    colour = {}
+    for (c, r) in cells:
+        if shifted:
+            q = c - (r - (r & 1)) // 2
+            colour[(c, r)] = order[(q - r) % 3]
+        else:
+            colour[(c, r)] = order[(c + 2 * r) % 3]
+    kinds = {}
+    bottom = max(r for _, r in cells)
+    row = sorted(c for c, r in cells if r == bottom)
+    pairs = 3
+    if letter in "lL":
+        # A strike takes every ball of its colour: the lightning's colour is a fourth one, a
+        # few lone balls scattered through the field, and one pair holds the lightning.
+        extra = [k for k in COLOUR_ORDER if k not in palette][0]
+        pairs = 1
+        spots = sorted((c, r) for (c, r) in cells if r < bottom and r > min(r for _, r in cells))
+        rng.shuffle(spots)
+        taken = []
+        for cell in spots:
+            if len(taken) == 7:
+                break
+            if far_from(cell, taken, 3):
+                taken.append(cell)
+                colour[cell] = extra
+        palette = list(palette) + [extra]
+    for i in range(pairs):
+        c = row[int(round((i + 0.5) * len(row) / pairs - 0.5))]
+        pair = [(c, bottom), (c + 1, bottom)]
+        if pair[1] not in colour:
+            pair = [(c - 1, bottom), (c, bottom)]
+        k = colour[pair[0]] if letter not in "lL" else palette[-1]
+        colour[pair[0]] = colour[pair[1]] = k
+        # The partner's other neighbours must not match it, or the pair would be a bigger
+        # group: give each the third colour that none of its own neighbours has.
+        for m in pair:
+            for n in neighbours(*m, shifted):
+                if n in colour and n not in pair and colour[n] == k:
+                    around = {colour[x] for x in neighbours(*n, shifted) if x in colour}
+                    free = [q for q in palette[:3] if q not in around] or \
+                           [q for q in palette[:3] if q != k]
+                    colour[n] = free[0]
+        kinds[pair[0] if (c + i) % 2 == 0 else pair[1]] = letter
+    return colour, kinds
+
 def groups_of(colour, shifted):
     seen = set()
     groups = 0
@@ -259,9 +464,25 @@ def make_level(num, pack, index, variant, ease=1.0):
     n_colours = colours_for(pack, d)
     if grouping == "nochain":
         n_colours = max(3, min(n_colours, 4))
+        if pack >= 4:
+            # With three colours the game cannot always keep neighbours apart, so a few pairs
+            # stand among the lone balls: with specials beside them, four colours of lone balls
+            # were more than the careful player could clear within the moves.
+            n_colours = 3
     palette_start = pack % 3  # packs lead with different colours
     base = COLOUR_ORDER[:n_colours]
     palette = [base[(i + palette_start) % n_colours] for i in range(n_colours)]
+
+    new = new_kind(pack)
+    met = kinds_met_before(pack)
+    teaching = bool(new) and index == 0
+    if teaching:
+        # A small, clear field: the lesson is the kind, not the reading of a crowded field.
+        grouping = "none"
+        shape = "band"
+        depth = 5
+        n_colours = 3
+        palette = palette[:3]
 
     top = 1 if shifted else 0  # the anchor row
     first = top + 1
@@ -269,17 +490,47 @@ def make_level(num, pack, index, variant, ease=1.0):
     cells = {(c, r + first) for (c, r) in mask}
     anchors = {(c, top) for c in range(COLS - 1 if shifted and top % 2 == 1 else COLS)}
     balls = settle(cells | anchors, shifted, top) - anchors
-    colour = colour_field(balls, shifted, palette, d, rng)
+    if teaching:
+        colour, kinds = teaching_field(balls, shifted, first, palette, new, rng)
+    else:
+        colour = colour_field(balls, shifted, palette, d, rng)
+        wanted = []
+        if new:
+            wanted += [new] * (1 + int(SHAPE_OF_PACK[index] * 3))
+            recent = [k for k in met[-3:] if k != new]
+            wanted += rng.sample(recent, min(len(recent), int(round(SHAPE_OF_PACK[index] * 2))))
+        elif met:
+            wanted += [rng.choice(met) for _ in range(2 + int(SHAPE_OF_PACK[index] * 3))]
+        kinds = place_kinds(colour, shifted, first, wanted, rng)
+    # A colourless kind takes its ball's colour out of play: every colour still needs three.
+    counts = colour_counts(colour, kinds)
+    for cell in [c for c, k in kinds.items() if k not in COLOURED_KINDS]:
+        if counts.get(colour[cell], 0) < 3:
+            del kinds[cell]
+            counts = colour_counts(colour, kinds)
 
     grid = [[".." for _ in range(COLS)] for _ in range(ROWS)]
     for (c, r) in anchors:
         grid[r][c] = "A."
     for (c, r), k in colour.items():
-        grid[r][c] = "S" + k
-    used = sorted({k for k in colour.values()}, key=COLOUR_ORDER.index)
-    g = groups_of(colour, shifted)
-    n = len(colour)
+        letter = kinds.get((c, r), "S")
+        grid[r][c] = letter + (k if letter in "S" + COLOURED_KINDS else ".")
+    in_play = {cell: k for cell, k in colour.items()
+               if kinds.get(cell, "S") in "S" + COLOURED_KINDS}
+    used = sorted(set(in_play.values()), key=COLOUR_ORDER.index)
+    g = groups_of(in_play, shifted)
+    n = len(in_play)
     base_stars = 10 * (n + g)
+    placed = sorted(set(kinds.values()), key=lambda k: (k != new, k))
+    if teaching:
+        kinds_line = "# Teaches the %s: %s." % (kind_name(new), next(
+            t for _, k, _, t in KIND_SCHEDULE if k == new))
+    elif placed:
+        kinds_line = "# Special kinds: %s." % ", ".join(
+            "%d %s%s" % (list(kinds.values()).count(k), kind_name(k), " (new)" if k == new else "")
+            for k in placed)
+    else:
+        kinds_line = "# Plain balls."
     lines = [
         "# Level %d: %s %d of 15 (%s)" % (num, name, index + 1, shape),
         "# Pack %d, %s. Difficulty %.2f: %d rows, %d colours (%s), %s layout, grouping %s." % (
@@ -287,6 +538,7 @@ def make_level(num, pack, index, variant, ease=1.0):
             d, depth, len(used), " ".join(COLOUR_NAMES[k] for k in used),
             "honeycomb" if shifted else "square", grouping),
         "# %d balls in %d groups; stars from real play (tundrix-levels calibrate --set-stars)." % (n, g),
+        kinds_line,
         "stars: %d %d %d" % (base_stars, base_stars * 4 // 3 // 10 * 10, base_stars * 5 // 3 // 10 * 10),
         "layout: %s" % ("shifted" if shifted else "square"),
         "grouping: %s" % grouping,
@@ -313,6 +565,8 @@ def read_table(path):
         for line in f:
             p = line.rstrip("\n").split("\t")
             rows[int(p[0])] = {
+                "budget": int(p[1]),
+                "shots": float(p[5]),
                 "careful": int(p[3]) / max(1, int(p[2])),
                 "casual": int(p[7]) / max(1, int(p[6])),
                 "stars": [int(x) for x in p[10].split()],
@@ -320,9 +574,39 @@ def read_table(path):
     return rows
 
 
+def refused_by_play(folder):
+    """Levels of a variant's folder that the play checks turned down (FOLDER.play holds the
+    output of `tundrix-levels validate --play` over it; no file, nothing refused)."""
+    refused = {}
+    path = folder.rstrip("/") + ".play"
+    if not os.path.exists(path):
+        return refused
+    with open(path) as f:
+        for line in f:
+            head, sep, msg = line.partition(".txt: ")
+            if not sep or msg.startswith("ok") or msg.startswith("play ok"):
+                continue
+            name = os.path.basename(head)
+            if name.isdigit():
+                refused.setdefault(int(name), []).append(msg.strip())
+    return refused
+
+
 def choose(argv):
+    chosen_table = None
+    if "--table" in argv:
+        at = argv.index("--table")
+        chosen_table = argv[at + 1]
+        argv = argv[:at] + argv[at + 2:]
     out = argv[2]
     pairs = [(read_table(argv[i]), argv[i + 1]) for i in range(3, len(argv) - 1, 2)]
+    lines_of = {}
+    for i in range(3, len(argv) - 1, 2):
+        with open(argv[i]) as f:
+            header = next(f)
+            lines_of[argv[i + 1]] = {int(l.split("\t")[0]): l for l in f if l.strip()}
+    picked = []
+    refusals = {folder: refused_by_play(folder) for _, folder in pairs}
     os.makedirs(out, exist_ok=True)
     nums = sorted(set().union(*[set(t) for t, _ in pairs]))
     weak = []
@@ -330,7 +614,7 @@ def choose(argv):
         best = None
         for table, folder in pairs:
             row = table.get(num)
-            if not row or row["stars"][0] == 0:
+            if not row or row["stars"][0] == 0 or num in refusals[folder]:
                 continue
             cost = abs(row["casual"] - casual_target(num)) + (10 if row["careful"] < 0.8 else 0)
             cost -= row["careful"] * 0.01
@@ -340,6 +624,7 @@ def choose(argv):
             weak.append(num)
             continue
         _, row, folder = best
+        picked.append(lines_of[folder][num])
         if row["careful"] < 0.8:
             weak.append(num)
         name = "%03d.txt" % num
@@ -355,16 +640,66 @@ def choose(argv):
             lines.append(line)
         with open(os.path.join(out, name), "w") as f:
             f.write("\n".join(lines) + "\n")
+    if chosen_table:
+        with open(chosen_table, "w") as f:
+            f.write(header + "".join(picked))
     if weak:
-        sys.stderr.write("no variant the careful player wins on 80 %% of runs: %s\n" %
-                         " ".join(map(str, weak)))
+        sys.stderr.write("no variant passes the play checks and is won by the careful player "
+                         "on 80 %% of runs: %s\n" % " ".join(map(str, weak)))
         return 1
+    return 0
+
+
+def hardness(row):
+    """How hard real play found a level: the casual player's losses count most, the careful
+    player's losses twice as much again, and the share of the moves the careful player needed
+    tells apart levels both strengths win."""
+    return (1 - row["casual"]) + 2 * (1 - row["careful"]) + 0.5 * row["shots"] / max(1, row["budget"])
+
+
+def order(argv):
+    """Renumbers the levels of one pack (its first level, the lesson, stays first) so that
+    they rise in difficulty as real play measured it, the hardest 13th, the two after it a
+    breather. Reads a calibration table of the pack's levels in SRC_DIR."""
+    src, pack, table = argv[2], int(argv[3]), read_table(argv[4])
+    first = (pack - 1) * 15 + 1
+    nums = list(range(first + 1, first + 15))
+    if any(n not in table for n in nums):
+        sys.stderr.write("the table must hold levels %d to %d\n" % (first + 1, first + 14))
+        return 1
+    ranked = sorted(nums, key=lambda n: hardness(table[n]))
+    # The hardest to the 13th place; of the others, the 4th and 6th easiest are the dip after
+    # it, the rest rise from the 2nd place to the 12th.
+    hardest = ranked[-1]
+    dip = [ranked[5], ranked[3]]
+    rising = [n for n in ranked[:-1] if n not in dip]
+    new_order = rising + [hardest] + dip
+    texts = {}
+    for n in nums:
+        with open(os.path.join(src, "%03d.txt" % n)) as f:
+            texts[n] = f.read().splitlines()
+    for place, old in enumerate(new_order, start=1):
+        num = first + place
+        index = place  # 1..14
+        lines = texts[old]
+        head = lines[0].split(":", 1)[1].strip()  # "Theme k of 15 (shape)"
+        theme, _, rest = head.rpartition(" of 15 ")
+        theme = theme.rsplit(" ", 1)[0]
+        lines[0] = "# Level %d: %s %d of 15 %s" % (num, theme, index + 1, rest)
+        where = "rising" if index < 12 else ("its hardest" if index == 12 else "the dip after it")
+        for tag in ("rising", "its hardest", "the dip after it"):
+            lines[1] = lines[1].replace(", %s." % tag, ", %s." % where, 1)
+        with open(os.path.join(src, "%03d.txt" % num), "w") as f:
+            f.write("\n".join(lines) + "\n")
+    print("pack %d in the order of play: %s" % (pack, " ".join(map(str, [first] + new_order))))
     return 0
 
 
 def main(argv):
     if len(argv) >= 2 and argv[1] == "choose":
         return choose(argv)
+    if len(argv) >= 5 and argv[1] == "order":
+        return order(argv)
     if len(argv) < 5 or argv[1] != "write":
         sys.stderr.write(__doc__)
         return 2
