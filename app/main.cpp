@@ -1,6 +1,7 @@
 // tundrix: the game in a window. Without a display it says why and ends: drawing offscreen is
 // for the headless runner and the tests, not for a player who would see nothing.
 #include "app/identity.h"
+#include "engine/base/app.h"
 #include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/render/renderer.h"
@@ -54,9 +55,9 @@ class StartScreenClock : public engine::Component {
             engine::Debug::Logf(
                 "first frame %.0f ms after launch, start screen (%s) up at %.0f ms; art so far: %d "
                 "of %d sprites, %d of "
-                "%d sounds, %.0f ms of painting on %d workers",
+                "%d sounds (%d kept from the last launch), %.0f ms of painting on %d workers",
                 firstFrameMs_, first->Object().Name().c_str(), ms, s.madeSprites, s.sprites,
-                s.madeClips, s.clips, s.generateSeconds * 1000.0, s.threads);
+                s.madeClips, s.clips, s.fromCache, s.generateSeconds * 1000.0, s.threads);
         } else {
             engine::Debug::Logf("first frame %.0f ms after launch, start screen (%s) up at %.0f ms",
                                 firstFrameMs_, first->Object().Name().c_str(), ms);
@@ -89,7 +90,11 @@ int main() {
     {
         // The art is painted on background workers; they start before the window and the
         // sound device open, which take a while of their own.
-        const scene::SceneOptions options;
+        scene::SceneOptions options;
+        // Painting everything takes seconds of CPU; a later launch of the same build reads
+        // what the first one painted.
+        options.art.cacheFolder = engine::Application::CachePath();
+        options.art.cacheStamp = engine::Application::BuildStamp();
         auto art = std::make_unique<art::Catalog>(options.art);
         engine::EngineConfig config;
         // A fixed seed deals the same colours every launch: for comparing the two renderers'

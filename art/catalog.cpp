@@ -1,5 +1,6 @@
 #include "art/catalog.h"
 
+#include "art/art_cache.h"
 #include "art/canvas.h"
 #include "art/engine_bridge.h"
 #include "art/names.h"
@@ -11,7 +12,12 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace art {
 
@@ -56,12 +62,15 @@ int Rank(std::string_view group) {
     return static_cast<int>(std::size(kOrder));
 }
 
+constexpr std::size_t kNotCached = static_cast<std::size_t>(-1);
+
 }  // namespace
 
 struct Catalog::SpriteSlot {
     std::once_flag made;
     engine::Image image;  // from Generate until wrapped
     SpriteInfo info;
+    std::size_t cacheIndex = kNotCached;
     engine::SpritePtr sprite;
     std::atomic<bool> generated{false};
     std::atomic<bool> wrapped{false};
@@ -70,7 +79,9 @@ struct Catalog::SpriteSlot {
 struct Catalog::ClipSlot {
     std::once_flag made;
     Pcm pcm;  // from Generate; kept after wrapping only with keepSamples
+    std::vector<std::int16_t> pcm16;  // from Generate until wrapped
     ClipInfo info;
+    std::size_t cacheIndex = kNotCached;
     std::shared_ptr<engine::AudioClip> clip;
     std::atomic<bool> generated{false};
     std::atomic<bool> wrapped{false};
@@ -130,6 +141,7 @@ Catalog::Catalog(CatalogOptions options) : options_(options) {
         return Rank(group(a)) < Rank(group(b));
     });
 
+    OpenCache();
     missingSprite_ = MakeSprite(MissingImage(), sprite::kMissing, 64.0f, {0.5f, 0.5f});
     silentClip_ = engine::AudioClip::FromInt16("silent", {}, 1, 44100);
     threads_ = WorkerCount(options_.threads);
@@ -142,6 +154,70 @@ Catalog::~Catalog() {
     stop_ = true;
     for (auto& t : workers_) t.join();
     if (current == this) current = nullptr;
+}
+
+void Catalog::OpenCache() {
+    if (options_.cacheFolder.empty() || options_.cacheStamp.empty() || options_.keepSamples) return;
+    // Only the assets the catalog lists (names given twice are left out of it).
+    std::vector<CacheName> names;
+    for (std::string_view name : spriteNames_) {
+        SpriteSlot& slot = spriteSlots_[spriteIndex_.at(name)];
+        slot.cacheIndex = names.size();
+        names.push_back({CacheKind::Sprite, name});
+    }
+    for (std::string_view name : clipNames_) {
+        ClipSlot& slot = clipSlots_[clipIndex_.at(name)];
+        slot.cacheIndex = names.size();
+        names.push_back({CacheKind::Clip, name});
+    }
+    cachePath_ = options_.cacheFolder + "/" + CacheFileName(options_.cacheStamp);
+    std::string why;
+    cacheIn_ = CacheReader::Open(cachePath_, options_.cacheStamp, names, why);
+    if (cacheIn_) {
+        RemoveOtherCaches(cachePath_);
+        return;
+    }
+    if (!why.empty()) {
+        engine::Debug::LogWarningf("art: the kept art %s %s; painting it again",
+                                   cachePath_.c_str(), why.c_str());
+    }
+    cacheOut_ = CacheWriter::Create(cachePath_, options_.cacheStamp, names);
+}
+
+void Catalog::CacheDamaged(std::string_view name) const {
+    engine::Debug::LogWarningf("art: the kept copy of %s in %s is damaged; painting it",
+                               std::string(name).c_str(), cachePath_.c_str());
+    // The next launch paints everything and keeps a sound copy.
+    if (!cacheDamaged_.exchange(true)) std::remove(cachePath_.c_str());
+}
+
+bool Catalog::ReadCached(SpriteSlot& slot) const {
+    if (!cacheIn_ || slot.cacheIndex == kNotCached) return false;
+    const CacheEntry& e = cacheIn_->Entry(slot.cacheIndex);
+    engine::Image image(e.a, e.b);
+    if (image.Width() != e.a || image.Height() != e.b || !cacheIn_->Read(slot.cacheIndex, image.MutableBytes())) {
+        CacheDamaged(slot.info.name);
+        return false;
+    }
+    slot.image = std::move(image);
+    return true;
+}
+
+bool Catalog::ReadCached(ClipSlot& slot) const {
+    if (!cacheIn_ || slot.cacheIndex == kNotCached) return false;
+    const CacheEntry& e = cacheIn_->Entry(slot.cacheIndex);
+    std::vector<std::int16_t> samples(e.bytes / sizeof(std::int16_t));
+    auto bytes = std::as_writable_bytes(std::span(samples));
+    if (!cacheIn_->Read(slot.cacheIndex,
+                        {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()})) {
+        CacheDamaged(slot.info.name);
+        return false;
+    }
+    slot.pcm16 = std::move(samples);
+    slot.pcm.sampleRate = e.b;
+    slot.pcm.channels = e.a;
+    slot.pcm.loop = e.loop;
+    return true;
 }
 
 Catalog* Catalog::Current() {
@@ -165,16 +241,24 @@ void Catalog::Generate(SpriteSlot& slot) const {
     const auto t0 = std::chrono::steady_clock::now();
     const SpriteRecipe& recipe =
         spriteRecipes_[static_cast<std::size_t>(&slot - spriteSlots_.get())];
-    try {
-        slot.image = recipe.draw().ToImage();
-    } catch (const std::exception& e) {
-        engine::Debug::LogErrorf("art: painting %s failed: %s", std::string(recipe.name).c_str(),
-                                 e.what());
-    }
-    if (slot.image.Empty()) {
-        engine::Debug::LogErrorf("art: sprite %s came out empty; it shows as missing",
-                                 std::string(recipe.name).c_str());
-        slot.image = MissingImage();
+    if (ReadCached(slot)) {
+        ++fromCache_;
+    } else {
+        try {
+            slot.image = recipe.draw().ToImage();
+        } catch (const std::exception& e) {
+            engine::Debug::LogErrorf("art: painting %s failed: %s",
+                                     std::string(recipe.name).c_str(), e.what());
+        }
+        if (slot.image.Empty()) {
+            engine::Debug::LogErrorf("art: sprite %s came out empty; it shows as missing",
+                                     std::string(recipe.name).c_str());
+            slot.image = MissingImage();
+        }
+        if (cacheOut_ && slot.cacheIndex != kNotCached) {
+            cacheOut_->Add(slot.cacheIndex, slot.image.Bytes(), slot.image.Width(),
+                           slot.image.Height(), false);
+        }
     }
     slot.info.width = slot.image.Width();
     slot.info.height = slot.image.Height();
@@ -187,17 +271,31 @@ void Catalog::Generate(SpriteSlot& slot) const {
 void Catalog::Generate(ClipSlot& slot) const {
     const auto t0 = std::chrono::steady_clock::now();
     const ClipRecipe& recipe = clipRecipes_[static_cast<std::size_t>(&slot - clipSlots_.get())];
-    try {
-        slot.pcm = recipe.make();
-    } catch (const std::exception& e) {
-        engine::Debug::LogErrorf("art: synthesizing %s failed: %s",
-                                 std::string(recipe.name).c_str(), e.what());
+    if (ReadCached(slot)) {
+        ++fromCache_;
+    } else {
+        try {
+            slot.pcm = recipe.make();
+        } catch (const std::exception& e) {
+            engine::Debug::LogErrorf("art: synthesizing %s failed: %s",
+                                     std::string(recipe.name).c_str(), e.what());
+        }
+        if (slot.pcm.samples.empty()) {
+            engine::Debug::LogErrorf("art: clip %s came out empty; it stays silent",
+                                     std::string(recipe.name).c_str());
+        }
+        slot.pcm16 = ToInt16(slot.pcm);
+        if (!options_.keepSamples) slot.pcm.samples = {};
+        if (cacheOut_ && slot.cacheIndex != kNotCached) {
+            auto bytes = std::as_bytes(std::span(slot.pcm16));
+            cacheOut_->Add(slot.cacheIndex,
+                           {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                           slot.pcm.channels, slot.pcm.sampleRate, slot.pcm.loop);
+        }
     }
-    if (slot.pcm.samples.empty()) {
-        engine::Debug::LogErrorf("art: clip %s came out empty; it stays silent",
-                                 std::string(recipe.name).c_str());
-    }
-    slot.info.seconds = slot.pcm.Seconds();
+    const int channels = slot.pcm.channels;
+    const int frames = channels > 0 ? static_cast<int>(slot.pcm16.size() / static_cast<std::size_t>(channels)) : 0;
+    slot.info.seconds = slot.pcm.sampleRate > 0 ? static_cast<float>(frames) / static_cast<float>(slot.pcm.sampleRate) : 0.0f;
     slot.info.sampleRate = slot.pcm.sampleRate;
     slot.info.channels = slot.pcm.channels;
     slot.info.loop = slot.pcm.loop;
@@ -226,7 +324,9 @@ Catalog::ClipSlot& Catalog::Ready(ClipSlot& slot) const {
     std::call_once(slot.made, [&] { Generate(slot); });
     std::lock_guard lock(wrapMutex_);
     if (!slot.clip) {
-        slot.clip = MakeClip(slot.info.name, slot.pcm);
+        slot.clip = MakeClip(slot.info.name, std::move(slot.pcm16), slot.pcm.channels,
+                             slot.pcm.sampleRate);
+        slot.pcm16 = {};
         if (!options_.keepSamples) slot.pcm = {};
         slot.wrapped.store(true, std::memory_order_release);
     }
@@ -245,6 +345,7 @@ CatalogStats Catalog::Stats() const {
     s.constructSeconds = constructSeconds_;
     s.generateSeconds = static_cast<double>(generateMicros_.load()) / 1e6;
     s.threads = threads_;
+    s.fromCache = fromCache_.load();
     s.sprites = static_cast<int>(spriteNames_.size());
     s.clips = static_cast<int>(clipNames_.size());
     std::lock_guard lock(wrapMutex_);

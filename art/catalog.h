@@ -6,7 +6,8 @@
 // Nothing is made up front: background workers paint and synthesize every asset in the order
 // the game needs them (menu art first, music last), and an asset asked for before its turn is
 // made on the spot by the asking thread. So start-up costs only the assets the first screen
-// shows. The generators are pure functions of fixed seeds, apart from the game's shared random
+// shows. Where the game keeps a cache, a later launch of the same build reads the assets back
+// instead (CatalogOptions::cacheFolder), in the same order and on the same terms. The generators are pure functions of fixed seeds, apart from the game's shared random
 // stream and the clock: every run makes the same pixels and samples. Textures and clips are
 // made on the thread that asks.
 #pragma once
@@ -37,6 +38,9 @@ class AudioClip;
 
 namespace art {
 
+class CacheReader;
+class CacheWriter;
+
 enum class FontRole {
     Latin,     // English, French, German, Spanish, Italian labels
     Cyrillic,  // Russian labels
@@ -52,8 +56,15 @@ struct CatalogOptions {
     bool sounds = true;
     bool music = true;
     // Keeps the float samples of every clip for Samples(): the checks and the WAV export
-    // need them, the game does not.
+    // need them, the game does not. Such a catalog paints everything (a cache keeps 16-bit
+    // samples only).
     bool keepSamples = false;
+    // Where the art is kept for the next launch, and which build painted it: with both set,
+    // a cache of this stamp in the folder is read instead of painting, and a launch that had
+    // none leaves one there once everything is made (art/art_cache.h). The stamp must change
+    // whenever the generators may: the program's build id does.
+    std::string cacheFolder{};
+    std::string cacheStamp{};
 };
 
 struct SpriteInfo {
@@ -85,6 +96,7 @@ struct CatalogStats {
     int madeSprites = 0, madeClips = 0;  // wrapped so far
     std::size_t imageBytes = 0;          // RGBA8 pixels held by the textures made so far
     std::size_t sampleBytes = 0;         // 16-bit samples held by the clips made so far
+    int fromCache = 0;                   // assets read from the cache instead of made
 };
 
 class Catalog {
@@ -146,6 +158,12 @@ class Catalog {
     void Generate(SpriteSlot& slot) const;
     void Generate(ClipSlot& slot) const;
     void Work();
+    // Opens the cache to read, or else one to write, when the options name one.
+    void OpenCache();
+    // Fills `slot` from the cache; false when it holds no good copy (the caller paints).
+    bool ReadCached(SpriteSlot& slot) const;
+    bool ReadCached(ClipSlot& slot) const;
+    void CacheDamaged(std::string_view name) const;
     void ReportMissing(std::string_view kind, std::string_view name) const;
 
     CatalogOptions options_;
@@ -172,6 +190,11 @@ class Catalog {
     std::shared_ptr<engine::AudioClip> silentClip_;
     double constructSeconds_ = 0;
     int threads_ = 0;
+    std::unique_ptr<CacheReader> cacheIn_;
+    std::unique_ptr<CacheWriter> cacheOut_;
+    std::string cachePath_;
+    mutable std::atomic<bool> cacheDamaged_{false};
+    mutable std::atomic<int> fromCache_{0};
     mutable std::mutex missingMutex_;
     mutable std::unordered_set<std::string> reportedMissing_;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace art {
@@ -16,13 +17,24 @@ engine::SpritePtr MakeSprite(engine::Image image, std::string_view name, float p
     return engine::Sprite::Create(std::move(texture), all, pivot, pixelsPerUnit, std::move(n));
 }
 
-std::shared_ptr<engine::AudioClip> MakeClip(std::string_view name, const Pcm& pcm) {
+std::vector<std::int16_t> ToInt16(const Pcm& pcm) {
     std::vector<std::int16_t> pcm16(pcm.samples.size());
     for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
         float v = engine::Clamp(pcm.samples[i], -1.0f, 1.0f);
         pcm16[i] = static_cast<std::int16_t>(std::lround(v * 32767.0f));
     }
-    return engine::AudioClip::FromInt16(std::string(name), pcm16, pcm.channels, pcm.sampleRate);
+    return pcm16;
+}
+
+std::shared_ptr<engine::AudioClip> MakeClip(std::string_view name, const Pcm& pcm) {
+    return MakeClip(name, ToInt16(pcm), pcm.channels, pcm.sampleRate);
+}
+
+std::shared_ptr<engine::AudioClip> MakeClip(std::string_view name,
+                                            std::vector<std::int16_t>&& samples, int channels,
+                                            int sampleRate) {
+    return engine::AudioClip::AdoptInt16(std::string(name), std::move(samples), channels,
+                                         sampleRate);
 }
 
 std::size_t ClipBytes(const Pcm& pcm) {

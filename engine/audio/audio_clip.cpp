@@ -59,6 +59,18 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name,
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::AdoptInt16(std::string name,
+                                                 std::vector<std::int16_t>&& interleaved,
+                                                 int channels, int sampleRate) {
+    if (!ValidShape(name, interleaved.size(), channels, sampleRate)) {
+        return std::make_shared<AudioClip>(Token{}, std::move(name), 1, 44100);
+    }
+    auto clip = std::make_shared<AudioClip>(Token{}, std::move(name), channels, sampleRate);
+    clip->frames_ = static_cast<int>(interleaved.size() / static_cast<std::size_t>(channels));
+    clip->pcm16_ = std::move(interleaved);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name,
                                                 std::span<const float> interleaved, int channels,
                                                 int sampleRate) {

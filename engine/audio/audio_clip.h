@@ -29,6 +29,10 @@ class AudioClip {
     static std::shared_ptr<AudioClip> FromInt16(std::string name,
                                                 std::span<const std::int16_t> interleaved,
                                                 int channels, int sampleRate);
+    // The same, taking the samples over instead of copying them (a music loop is megabytes).
+    static std::shared_ptr<AudioClip> AdoptInt16(std::string name,
+                                                 std::vector<std::int16_t>&& interleaved,
+                                                 int channels, int sampleRate);
     // The same from float samples in -1..1; values outside are clamped and NaN becomes 0,
     // with one log line per clip.
     static std::shared_ptr<AudioClip> FromFloat(std::string name,
@@ -48,6 +52,8 @@ class AudioClip {
     int SampleRate() const { return sampleRate_; }
     // True for the fallback of bad input and for clips with no frames: playing it does nothing.
     bool Empty() const { return frames_ == 0; }
+    // The samples of a clip made from 16-bit ones (empty for one made from float).
+    std::span<const std::int16_t> Int16Samples() const { return pcm16_; }
 
     // The sound card buffer name for `system`, created on first use; 0 when the system is
     // silent, the clip is empty, or the buffer could not be made (logged once per clip).

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
+#include <link.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -264,6 +266,59 @@ std::string Application::PersistentDataPath() {
 
 void Application::SetPersistentDataPath(std::string path) {
     State().persistentOverride = std::move(path);
+}
+
+std::string Application::CachePath() {
+    std::string xdg = Getenv("XDG_CACHE_HOME");
+    const std::string& folder = Identity().folder;
+    if (!xdg.empty() && xdg.front() == '/') return xdg + "/" + folder;
+    std::string home = Getenv("HOME");
+    if (!home.empty()) return home + "/.cache/" + folder;
+    return {};
+}
+
+std::string Application::BuildStamp() {
+    static const std::string stamp = [] {
+        std::string id;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* out) -> int {
+                // The program itself comes first, under an empty name.
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                    if (ph.p_type != PT_NOTE) continue;
+                    const auto* p = reinterpret_cast<const std::uint8_t*>(info->dlpi_addr + ph.p_vaddr);
+                    const std::uint8_t* end = p + ph.p_memsz;
+                    while (p + sizeof(ElfW(Nhdr)) <= end) {
+                        ElfW(Nhdr) note;
+                        std::memcpy(&note, p, sizeof note);
+                        const std::uint8_t* name = p + sizeof note;
+                        const std::uint8_t* desc = name + ((note.n_namesz + 3u) & ~3u);
+                        const std::uint8_t* next = desc + ((note.n_descsz + 3u) & ~3u);
+                        if (next > end) break;
+                        if (note.n_type == NT_GNU_BUILD_ID && note.n_namesz == 4 &&
+                            std::memcmp(name, "GNU", 4) == 0) {
+                            static constexpr char kHex[] = "0123456789abcdef";
+                            std::string hex = "build-";
+                            for (std::size_t k = 0; k < note.n_descsz; ++k) {
+                                hex += kHex[desc[k] >> 4];
+                                hex += kHex[desc[k] & 15];
+                            }
+                            *static_cast<std::string*>(out) = hex;
+                            return 1;
+                        }
+                        p = next;
+                    }
+                }
+                return 1;  // only the program's own notes count
+            },
+            &id);
+        if (!id.empty()) return id;
+        struct stat st {};
+        if (stat("/proc/self/exe", &st) != 0) return std::string();
+        return "file-" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) +
+               "-" + std::to_string(st.st_mtim.tv_nsec);
+    }();
+    return stamp;
 }
 
 std::string Application::DataPath() {

@@ -183,6 +183,14 @@ class Application {
     static std::string PersistentDataPath();
     // An empty path removes the override.
     static void SetPersistentDataPath(std::string path);
+    // The user's cache folder, for what the program can make again if it is lost:
+    // $XDG_CACHE_HOME/<folder> (when absolute), else $HOME/.cache/<folder>; empty when neither
+    // is set. Not created here.
+    static std::string CachePath();
+    // What tells this build of the program from any other: its build id in hex ("build-..."),
+    // or, for a program linked without one, the executable's size and change time ("file-...");
+    // empty when neither can be read.
+    static std::string BuildStamp();
 
     // The installed read-only data folder (level files, art): the override if set, else the
     // first existing of <executable folder>/data, <executable folder>/../share/<folder> and the
