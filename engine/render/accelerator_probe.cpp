@@ -81,8 +81,8 @@ struct Pending {
     pid_t pid = -1;
     int fd = -1;
     std::chrono::steady_clock::time_point started;
+    std::string out;
 };
-
 Pending gPending;
 
 std::string Lower(std::string_view s) {
@@ -131,17 +131,15 @@ void StartAcceleratorProbe() {
         close(fds[0]);
         return;
     }
-    gPending = {pid, fds[0], std::chrono::steady_clock::now()};
+    gPending = {pid, fds[0], std::chrono::steady_clock::now(), {}};
 }
 
-AcceleratorProbe FinishAcceleratorProbe() {
-    if (gPending.pid <= 0) StartAcceleratorProbe();
-    AcceleratorProbe result;
-    if (gPending.pid <= 0) {
-        result.failure = "the probe could not be started";
-        return result;
-    }
-    std::string out;
+namespace {
+
+// Reads what the probe has said so far, waiting up to `waitMs` for more (-1: until it is
+// done); true once it is done (its output ended, or it ran out of time) and `result` holds the
+// answer.
+bool ReadProbe(int waitMs, AcceleratorProbe& result) {
     char buffer[256];
     bool timedOut = false;
     for (;;) {
@@ -154,26 +152,30 @@ AcceleratorProbe FinishAcceleratorProbe() {
             break;
         }
         pollfd p{gPending.fd, POLLIN, 0};
-        const int ready = poll(&p, 1, left);
+        const int ready = poll(&p, 1, waitMs < 0 ? left : std::min(waitMs, left));
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) {
-            timedOut = ready == 0;
+        if (ready < 0) break;
+        if (ready == 0) {
+            if (waitMs >= 0) return false;  // still thinking
+            timedOut = true;
             break;
         }
         const ssize_t n = read(gPending.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        out.append(buffer, static_cast<std::size_t>(n));
-        if (out.size() > 4096) break;
+        gPending.out.append(buffer, static_cast<std::size_t>(n));
+        if (gPending.out.size() > 4096) break;
     }
     close(gPending.fd);
     if (timedOut) kill(gPending.pid, SIGKILL);
     int status = 0;
     while (waitpid(gPending.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    std::string out = std::move(gPending.out);
     gPending = {};
 
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    result = {};
     if (timedOut) {
         result.failure = "OpenGL did not answer in time";
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || out.empty()) {
@@ -182,7 +184,25 @@ AcceleratorProbe FinishAcceleratorProbe() {
         result.ok = true;
         result.glRenderer = out;
     }
+    return true;
+}
+
+}  // namespace
+
+AcceleratorProbe FinishAcceleratorProbe() {
+    if (gPending.pid <= 0) StartAcceleratorProbe();
+    AcceleratorProbe result;
+    if (gPending.pid <= 0) {
+        result.failure = "the probe could not be started";
+        return result;
+    }
+    ReadProbe(-1, result);
     return result;
+}
+
+bool PollAcceleratorProbe(AcceleratorProbe& answer) {
+    if (gPending.pid <= 0) return false;
+    return ReadProbe(0, answer);
 }
 
 }  // namespace engine

@@ -21,5 +21,8 @@ bool IsSoftwareRasterizer(std::string_view glRenderer);
 // starting it first if nobody did.
 void StartAcceleratorProbe();
 AcceleratorProbe FinishAcceleratorProbe();
+// Without waiting: true, once, when the probe started has answered (or ran out of time), with
+// its answer; false while it is still at work or when none is running.
+bool PollAcceleratorProbe(AcceleratorProbe& answer);
 
 }  // namespace engine

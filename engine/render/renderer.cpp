@@ -253,6 +253,11 @@ struct Renderer::Impl {
     std::vector<CallReach> reachNew, reachShown;
     // Why the window uses the renderer it does, for the one line that says so.
     std::string choiceReason;
+    // The choice came from the last launch's probe answer; this launch's is still to come.
+    bool probeFromMemory = false;
+    bool acceleratedChosen = false;
+    // This launch's probe answer, until taken (TakeProbeAnswer).
+    std::optional<std::string> probeAnswer;
 
     bool CreateWindowed();
     void CreateHeadless();
@@ -384,15 +389,30 @@ bool Renderer::Impl::CreateWindowed() {
             choiceReason = "accelerated asked for";
             break;
         case RendererChoice::Auto: {
-            const AcceleratorProbe probe = FinishAcceleratorProbe();
+            // The probe takes a few tenths of a second to answer; the last launch's answer
+            // stands in for it unless this one has come already.
+            AcceleratorProbe probe;
+            if (config.rememberedGlRenderer) engine::StartAcceleratorProbe();
+            if (config.rememberedGlRenderer && !PollAcceleratorProbe(probe)) {
+                probeFromMemory = true;
+                probe.glRenderer = *config.rememberedGlRenderer;
+                probe.ok = !probe.glRenderer.empty();
+                if (!probe.ok) probe.failure = "OpenGL made no context at the last launch";
+            } else {
+                if (!config.rememberedGlRenderer) probe = FinishAcceleratorProbe();
+                probeAnswer = probe.ok ? probe.glRenderer : std::string();
+            }
+            const char* when = probeFromMemory ? " at the last launch" : "";
             if (!probe.ok) {
                 choiceReason = probe.failure;
             } else if (IsSoftwareRasterizer(probe.glRenderer)) {
-                choiceReason = "OpenGL is " + probe.glRenderer + ", a software rasterizer";
+                choiceReason = (probeFromMemory ? "OpenGL was " : "OpenGL is ") + probe.glRenderer +
+                               when + ", a software rasterizer";
             } else {
                 accelerated = true;
-                choiceReason = "OpenGL on " + probe.glRenderer;
+                choiceReason = "OpenGL on " + probe.glRenderer + when;
             }
+            acceleratedChosen = accelerated;
             break;
         }
     }
@@ -508,6 +528,23 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() {
     return gCurrent;
+}
+
+std::optional<std::string> Renderer::TakeProbeAnswer() {
+    Impl& m = *impl_;
+    if (m.probeFromMemory) {
+        AcceleratorProbe probe;
+        if (!PollAcceleratorProbe(probe)) return std::nullopt;
+        m.probeFromMemory = false;
+        const bool accelerate = probe.ok && !IsSoftwareRasterizer(probe.glRenderer);
+        if (accelerate != m.acceleratedChosen) {
+            Debug::Logf("Renderer: OpenGL is %s now; the next launch draws with the %s renderer",
+                        probe.ok ? probe.glRenderer.c_str() : "unable to make a context",
+                        accelerate ? "accelerated" : "software");
+        }
+        return probe.ok ? probe.glRenderer : std::string();
+    }
+    return std::exchange(m.probeAnswer, std::nullopt);
 }
 void Renderer::StartAcceleratorProbe() {
     // Only worth a process where a window will open and nobody has chosen already.

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ struct RendererConfig {
     bool fullscreen = false;
     bool vsync = true;
     RendererChoice choice = RendererChoice::Auto;
+    // What OpenGL called itself at an earlier launch (empty: it made no context), when the
+    // program kept it. With Auto, the window then opens at once on the renderer that answer
+    // implies instead of waiting for this launch's probe, which answers meanwhile
+    // (TakeProbeAnswer): a changed machine gets its own renderer from its next launch on.
+    std::optional<std::string> rememberedGlRenderer{};
 };
 
 // Where the game area sits inside an output of a given pixel size.
@@ -138,6 +144,12 @@ class Renderer {
     // ready when the window opens. Optional: a window renderer asks itself when nobody did.
     // Call it before starting threads that the answer must not wait behind.
     static void StartAcceleratorProbe();
+
+    // This launch's OpenGL probe answer, once, as soon as it has come: what OpenGL called
+    // itself (empty when it made no context), for the program to keep for its next launch
+    // (RendererConfig::rememberedGlRenderer). Never waits; nullopt before the answer, after it
+    // was taken, and when no probe runs (no window, a forced choice).
+    std::optional<std::string> TakeProbeAnswer();
 
     // The live renderer, or nullptr.
     static Renderer* Current();

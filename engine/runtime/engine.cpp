@@ -91,7 +91,11 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     }
     fullscreenWanted_ = storedFullscreen == 1;
     rc.fullscreen = fullscreenWanted_;
+    if (!rc.headless && prefs_->HasKey(kGlRendererKey)) {
+        rc.rememberedGlRenderer = prefs_->GetString(kGlRendererKey);
+    }
     renderer_ = std::make_unique<Renderer>(rc);
+    probeKept_ = renderer_->Headless();
     if (!config_.headless) {
         windowProblem_ = !noDisplay.empty() ? noDisplay : renderer_->WindowProblem();
     }
@@ -178,6 +182,16 @@ void Engine::RunFrame() {
     const double drawStart = Seconds();
     if (config_.drawEveryFrame) renderer_->Draw(*scene_);
     const double drawEnd = Seconds();
+    // The probe answers a few frames in when the window was opened on the last launch's
+    // answer; kept for the next launch.
+    if (!probeKept_) {
+        if (std::optional<std::string> gl = renderer_->TakeProbeAnswer()) {
+            probeKept_ = true;
+            if (!prefs_->HasKey(kGlRendererKey) || prefs_->GetString(kGlRendererKey) != *gl) {
+                prefs_->SetString(kGlRendererKey, *gl);
+            }
+        }
+    }
     scene_->ResumeEndOfFrame();
     scene_->FlushDestroyed();
     stats_.draw = drawEnd - drawStart;

@@ -104,6 +104,9 @@ public:
     // still kept.
     bool FullscreenWanted() const { return fullscreenWanted_; }
     void SetFullscreenWanted(bool on);
+    // The preference that keeps what OpenGL called itself at the last launch, so that a window
+    // opens without waiting for the renderer's probe (RendererConfig::rememberedGlRenderer).
+    static constexpr const char* kGlRendererKey = "GLRenderer";
 
 private:
     void StepPhysics();
@@ -121,6 +124,7 @@ private:
     std::string windowProblem_;
     FrameStats stats_;
     bool fullscreenWanted_ = false;
+    bool probeKept_ = false;  // this launch's probe answer is in the preferences (or none comes)
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // (the X and GL driver libraries keep a few allocations to process exit, which the leak
 // checker would report). Without a display (the default run selects SDL's dummy driver)
 // these tests are skipped.
+#include "engine/base/log.h"
 #include "engine/base/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -15,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -78,3 +81,32 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndCapturedWithoutBars) {
 }
 
 }  // namespace
+
+// A window opened on the last launch's answer does not wait for the probe: it draws with
+// the renderer that answer implies, says so, and hands over this launch's answer once, when
+// it comes, saying when the next launch will choose otherwise.
+TEST(RememberedProbe, TheWindowOpensOnTheLastAnswerAndTheFreshOneFollows) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || std::strcmp(driver, "dummy") == 0 || !std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no display";
+    }
+    engine::LogCapture log;
+    engine::RendererConfig config;
+    config.vsync = false;
+    config.rememberedGlRenderer = "softpipe (an earlier machine)";
+    engine::Renderer renderer(config);
+    if (renderer.Headless()) GTEST_SKIP() << "the window could not be opened";
+    EXPECT_TRUE(renderer.Software());
+    EXPECT_TRUE(log.Contains("at the last launch")) << log.Text();
+    std::optional<std::string> fresh;
+    for (int i = 0; i < 600 && !fresh; ++i) {
+        fresh = renderer.TakeProbeAnswer();
+        if (!fresh) SDL_Delay(10);
+    }
+    ASSERT_TRUE(fresh) << "the probe answers within its time limit";
+    EXPECT_FALSE(renderer.TakeProbeAnswer()) << "handed over once";
+    const bool gpu = !fresh->empty() && fresh->find("llvmpipe") == std::string::npos &&
+                     fresh->find("softpipe") == std::string::npos;
+    EXPECT_EQ(log.Contains("the next launch draws with the accelerated renderer"), gpu)
+        << log.Text();
+}
