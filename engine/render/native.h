@@ -102,6 +102,12 @@ class TintCache {
     int madeThisFrame_ = 0;
     bool deferred_ = false;
     std::vector<std::uint8_t> scratch_;
+    // Where a resampled column's or row's taps read: the two texels and the weight between.
+    struct Tap {
+        int first = 0, second = 0;
+        float weight = 0;
+    };
+    std::vector<Tap> columns_, rows_;
 };
 
 }  // namespace engine

@@ -37,6 +37,21 @@ Rgba Bilinear(const Image& img, const PixelRect& src, float u, float v) {
             mix(top.a, bot.a, ty)};
 }
 
+// Texel's premultiplied channels by (alpha, channel): the same products, looked up.
+const float* PremultipliedTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(256 * 256);
+        for (int a = 0; a < 256; ++a) {
+            const float fa = static_cast<float>(a) / 255.0f;
+            for (int c = 0; c < 256; ++c) {
+                t[static_cast<std::size_t>(a * 256 + c)] = static_cast<float>(c) * fa;
+            }
+        }
+        return t;
+    }();
+    return table.data();
+}
+
 std::uint8_t Mul(std::uint8_t c, std::uint8_t t) {
     return static_cast<std::uint8_t>((static_cast<unsigned>(c) * t + 127u) / 255u);
 }
@@ -142,7 +157,80 @@ SDL_Texture* TintCache::Get(SDL_Renderer* renderer, std::uint32_t format, const 
     const int taps = same || point ? 1 : std::max(1, static_cast<int>(std::ceil(std::max(sx, sy))));
     const float tr = static_cast<float>(tint.r) / 255.0f, tg = static_cast<float>(tint.g) / 255.0f;
     const float tb = static_cast<float>(tint.b) / 255.0f, ta = static_cast<float>(tint.a) / 255.0f;
-    for (int y = 0; y < h; ++y) {
+    // A source inside its image (every sprite's) is resampled from taps placed once per
+    // column and row; the arithmetic is Bilinear's, step for step, so the pixels are the same.
+    const bool inside = source.x >= 0 && source.y >= 0 &&
+                        source.x + source.width <= img.Width() &&
+                        source.y + source.height <= img.Height();
+    if (!same && !point && inside) {
+        auto place = [taps](std::vector<Tap>& out, int n, bool flip, float scale, int size,
+                            int offset) {
+            out.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(taps));
+            for (int k = 0; k < n; ++k) {
+                const int r = flip ? n - 1 - k : k;
+                for (int i = 0; i < taps; ++i) {
+                    const float at = (static_cast<float>(r) +
+                                      (static_cast<float>(i) + 0.5f) / static_cast<float>(taps)) *
+                                     scale;
+                    const float f = at - 0.5f;
+                    const int i0 = static_cast<int>(std::floor(f));
+                    Tap& t = out[static_cast<std::size_t>(k * taps + i)];
+                    t.weight = f - static_cast<float>(i0);
+                    t.first = Clamp(i0, 0, size - 1) + offset;
+                    t.second = Clamp(i0 + 1, 0, size - 1) + offset;
+                }
+            }
+        };
+        place(columns_, w, flipX, sx, source.width, source.x);
+        place(rows_, h, flipY, sy, source.height, source.y);
+        const float* pre = PremultipliedTable();
+        const std::uint8_t* pixels = img.Bytes().data();
+        const std::size_t stride = static_cast<std::size_t>(img.Width()) * 4u;
+        auto texel = [pre](const std::uint8_t* p) {
+            const std::size_t a = static_cast<std::size_t>(p[3]) * 256u;
+            return Rgba{pre[a + p[0]], pre[a + p[1]], pre[a + p[2]], static_cast<float>(p[3])};
+        };
+        auto mix = [](float p, float q, float t) { return p + (q - p) * t; };
+        const float n = static_cast<float>(taps * taps);
+        for (int y = 0; y < h; ++y) {
+            const Tap* rowTaps = &rows_[static_cast<std::size_t>(y * taps)];
+            std::uint8_t* out = scratch_.data() + static_cast<std::size_t>(y) *
+                                                      static_cast<std::size_t>(w) * 4u;
+            for (int x = 0; x < w; ++x, out += 4) {
+                const Tap* columnTaps = &columns_[static_cast<std::size_t>(x * taps)];
+                Rgba sum;
+                for (int j = 0; j < taps; ++j) {
+                    const Tap& ty = rowTaps[j];
+                    const std::uint8_t* top = pixels + static_cast<std::size_t>(ty.first) * stride;
+                    const std::uint8_t* bottom =
+                        pixels + static_cast<std::size_t>(ty.second) * stride;
+                    for (int i = 0; i < taps; ++i) {
+                        const Tap& tx = columnTaps[i];
+                        const std::size_t x0 = static_cast<std::size_t>(tx.first) * 4u;
+                        const std::size_t x1 = static_cast<std::size_t>(tx.second) * 4u;
+                        const Rgba a = texel(top + x0), b = texel(top + x1);
+                        const Rgba c = texel(bottom + x0), d = texel(bottom + x1);
+                        const float u = tx.weight, v = ty.weight;
+                        const Rgba t{mix(a.r, b.r, u), mix(a.g, b.g, u), mix(a.b, b.b, u),
+                                     mix(a.a, b.a, u)};
+                        const Rgba o{mix(c.r, d.r, u), mix(c.g, d.g, u), mix(c.b, d.b, u),
+                                     mix(c.a, d.a, u)};
+                        sum.r += mix(t.r, o.r, v);
+                        sum.g += mix(t.g, o.g, v);
+                        sum.b += mix(t.b, o.b, v);
+                        sum.a += mix(t.a, o.a, v);
+                    }
+                }
+                const float alpha = sum.a / n;  // 0..255
+                const float inv = alpha > 0 ? 255.0f / alpha : 0.0f;
+                out[0] = Color32::ToByte(sum.r / n * inv / 255.0f * tr);
+                out[1] = Color32::ToByte(sum.g / n * inv / 255.0f * tg);
+                out[2] = Color32::ToByte(sum.b / n * inv / 255.0f * tb);
+                out[3] = Color32::ToByte(alpha / 255.0f * ta);
+            }
+        }
+    }
+    for (int y = 0; y < h && (same || point || !inside); ++y) {
         int ry = flipY ? h - 1 - y : y;
         for (int x = 0; x < w; ++x) {
             int rx = flipX ? w - 1 - x : x;
