@@ -10,7 +10,8 @@
 #
 #   tools/levels/design-packs.sh FIRST LAST [VARIANTS [RUNS [WORK_DIR]]]
 #
-# JOBS (default 7) is how many games run at once.
+# JOBS (default 7) is how many games run at once; LEVELS_SRC and DATA (default data/levels-src
+# and data) are where the chosen sources and the level files go.
 set -eu
 first=$1
 last=$2
@@ -20,6 +21,8 @@ work=${5:-$(mktemp -d)}
 jobs=${JOBS:-7}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 tool=$here/build/release/tundrix-levels
+src=${LEVELS_SRC:-$here/data/levels-src}
+data=${DATA:-$here/data}
 from=$(( (first - 1) * 15 + 1 ))
 to=$(( last * 15 ))
 args=""
@@ -43,24 +46,24 @@ while [ "$v" -lt "$variants" ]; do
     v=$((v + 1))
 done
 # shellcheck disable=SC2086
-python3 "$here/tools/levels/packs.py" choose "$here/data/levels-src" $args --table "$work/chosen.tsv" ||
+python3 "$here/tools/levels/packs.py" choose "$src" $args --table "$work/chosen.tsv" ||
     echo "(some levels passed no variant: see above)"
 # Each pack in the order real play found it rising, then played again at its final numbers
 # (they seed the runs) for its stars and its table, and checked once more.
 p=$first
 while [ "$p" -le "$last" ]; do
-    python3 "$here/tools/levels/packs.py" order "$here/data/levels-src" "$p" "$work/chosen.tsv"
+    python3 "$here/tools/levels/packs.py" order "$src" "$p" "$work/chosen.tsv"
     p=$((p + 1))
 done
 "$tool" calibrate --runs "$((runs + 8))" --jobs "$jobs" --set-stars --table "$work/final.tsv" \
-    "$here/data/levels-src" "$from" "$to" > "$work/final.md" 2> "$work/final.log"
+    "$src" "$from" "$to" > "$work/final.md" 2> "$work/final.log"
 cat "$work/final.md"
 files=""
 n=$from
 while [ "$n" -le "$to" ]; do
-    files="$files $(printf '%s/data/levels-src/%03d.txt' "$here" "$n")"
+    files="$files $(printf '%s/%03d.txt' "$src" "$n")"
     n=$((n + 1))
 done
 # shellcheck disable=SC2086
 "$tool" validate --play --jobs "$jobs" $files > "$work/final.play" 2>&1 || grep -v ': ok\|: play ok' "$work/final.play"
-"$tool" build "$here/data/levels-src" "$here/data"
+"$tool" build "$src" "$data"

@@ -317,13 +317,13 @@ def far_from(cell, taken, gap):
     return all(max(abs(cell[0] - t[0]), abs(cell[1] - t[1])) >= gap for t in taken)
 
 
-def place_kinds(colour, shifted, first, wanted, rng):
+def place_kinds(colour, shifted, first, wanted, rng, kinds=None, avoid=()):
     """Puts the wanted kinds (a list of letters) on balls of the field: a coloured kind on a
     ball of a cluster of two or more (its chain is the way to set it off), a colourless one in
     place of a lone ball, none on the top row of balls (a blast there would take the anchors'
     neighbours and drop the field), those that reach past their cluster far apart. Returns
-    {cell: letter}."""
-    kinds = {}
+    {cell: letter}, beginning from `kinds`; no kind goes on a ball of a colour in `avoid`."""
+    kinds = dict(kinds or {})
     cells = sorted(colour, key=lambda p: (p[1], p[0]))
     counts = {}
     for k in colour.values():
@@ -341,7 +341,7 @@ def place_kinds(colour, shifted, first, wanted, rng):
         gap = 4 if letter in REACHING_KINDS else 2
         options = []
         for cell in cells:
-            if cell in kinds or cell[1] <= first:
+            if cell in kinds or cell[1] <= first or colour[cell] in avoid:
                 continue
             if not far_from(cell, [c for c, k in kinds.items()
                                    if k in REACHING_KINDS or letter in REACHING_KINDS], gap):
@@ -360,6 +360,41 @@ def place_kinds(colour, shifted, first, wanted, rng):
     return kinds
 
 
+def spark_colour(colour, shifted, first, palette, rng, lone=5, gap=3):
+    """Gives a lightning a colour of its own: a pair low in the field holds it and `lone` lone
+    balls of that colour (five unless asked) stand scattered below the top rows. Its strike then takes a handful of
+    balls, never a quarter of the field with all they hold. Returns the colour and the
+    lightning's cell (none when the field has no room)."""
+    spare = [k for k in COLOUR_ORDER if k not in palette]
+    if not spare:
+        return None, None
+    extra = spare[0]
+    rows = sorted({r for _, r in colour})
+    low = [c for c in sorted(colour) if c[1] >= rows[len(rows) // 2] and c[1] > first]
+    rng.shuffle(low)
+    for cell in low:
+        partner = [n for n in neighbours(*cell, shifted) if n in colour and n[1] >= cell[1]]
+        if partner:
+            pair = [cell, partner[0]]
+            break
+    else:
+        return None, None
+    for m in pair:
+        colour[m] = extra
+    placed = list(pair)
+    spots = [c for c in sorted(colour) if c[1] > first + 1]
+    rng.shuffle(spots)
+    count = 0
+    for cell in spots:
+        if count == lone:
+            break
+        if far_from(cell, placed, gap):
+            colour[cell] = extra
+            placed.append(cell)
+            count += 1
+    return extra, pair[0]
+
+
 def colour_counts(colour, kinds):
     counts = {}
     for cell, k in colour.items():
@@ -375,6 +410,14 @@ def teaching_field(cells, shifted, first, palette, letter, rng):
     new kind, spread over the field. A lone ball takes two shots; a pair bursts at one, and its
     special opens the field above it. On the bottom row a blast takes only half its reach, so
     one shot never takes a third of the field."""
+    if letter in "lL":
+        # The strike is the lesson: an easy field of clusters (the first levels' kind), one
+        # pair of a fourth colour holding the lightning low in the field and lone balls of that
+        # colour scattered through it, all of which one burst of the pair takes.
+        colour = colour_field(cells, shifted, palette, 0.0, rng)
+        first_row = min(r for _, r in cells)
+        extra, cell = spark_colour(colour, shifted, first_row, palette, rng, lone=7, gap=2)
+        return colour, ({cell: letter} if cell else {})
     order = rng.sample(palette, len(palette))
     colour = {}
     for (c, r) in cells:
@@ -387,36 +430,21 @@ def teaching_field(cells, shifted, first, palette, letter, rng):
     bottom = max(r for _, r in cells)
     row = sorted(c for c, r in cells if r == bottom)
     pairs = 3
-    if letter in "lL":
-        # A strike takes every ball of its colour: the lightning's colour is a fourth one, a
-        # few lone balls scattered through the field, and one pair holds the lightning.
-        extra = [k for k in COLOUR_ORDER if k not in palette][0]
-        pairs = 1
-        spots = sorted((c, r) for (c, r) in cells if r < bottom and r > min(r for _, r in cells))
-        rng.shuffle(spots)
-        taken = []
-        for cell in spots:
-            if len(taken) == 7:
-                break
-            if far_from(cell, taken, 3):
-                taken.append(cell)
-                colour[cell] = extra
-        palette = list(palette) + [extra]
     for i in range(pairs):
         c = row[int(round((i + 0.5) * len(row) / pairs - 0.5))]
         pair = [(c, bottom), (c + 1, bottom)]
         if pair[1] not in colour:
             pair = [(c - 1, bottom), (c, bottom)]
-        k = colour[pair[0]] if letter not in "lL" else palette[-1]
-        colour[pair[0]] = colour[pair[1]] = k
+        k = colour[pair[0]]
+        colour[pair[1]] = k
         # The partner's other neighbours must not match it, or the pair would be a bigger
         # group: give each the third colour that none of its own neighbours has.
         for m in pair:
             for n in neighbours(*m, shifted):
                 if n in colour and n not in pair and colour[n] == k:
                     around = {colour[x] for x in neighbours(*n, shifted) if x in colour}
-                    free = [q for q in palette[:3] if q not in around] or \
-                           [q for q in palette[:3] if q != k]
+                    free = [q for q in palette if q not in around] or \
+                           [q for q in palette if q != k]
                     colour[n] = free[0]
         kinds[pair[0] if (c + i) % 2 == 0 else pair[1]] = letter
     return colour, kinds
@@ -493,7 +521,6 @@ def make_level(num, pack, index, variant, ease=1.0):
     if teaching:
         colour, kinds = teaching_field(balls, shifted, first, palette, new, rng)
     else:
-        colour = colour_field(balls, shifted, palette, d, rng)
         wanted = []
         if new:
             wanted += [new] * (1 + int(SHAPE_OF_PACK[index] * 3))
@@ -501,7 +528,21 @@ def make_level(num, pack, index, variant, ease=1.0):
             wanted += rng.sample(recent, min(len(recent), int(round(SHAPE_OF_PACK[index] * 2))))
         elif met:
             wanted += [rng.choice(met) for _ in range(2 + int(SHAPE_OF_PACK[index] * 3))]
-        kinds = place_kinds(colour, shifted, first, wanted, rng)
+        # A lightning's colour is one of the level's colours: the field is coloured with one
+        # colour fewer (three at least) and the lightning's own colour comes on top.
+        field_palette = palette
+        if "l" in wanted and len(palette) > 3:
+            field_palette = palette[:-1]
+        colour = colour_field(balls, shifted, field_palette, d, rng)
+        kinds, avoid = {}, ()
+        if "l" in wanted:
+            # One lightning a level, on a colour of its own (see spark_colour).
+            wanted = [k for k in wanted if k != "l"]
+            extra, cell = spark_colour(colour, shifted, first, field_palette, rng)
+            if cell:
+                kinds[cell] = "l"
+                avoid = (extra,)
+        kinds = place_kinds(colour, shifted, first, wanted, rng, kinds, avoid)
     # A colourless kind takes its ball's colour out of play: every colour still needs three.
     counts = colour_counts(colour, kinds)
     for cell in [c for c, k in kinds.items() if k not in COLOURED_KINDS]:
