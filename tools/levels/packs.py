@@ -528,10 +528,16 @@ def make_level(num, pack, index, variant, ease=1.0):
             wanted += rng.sample(recent, min(len(recent), int(round(SHAPE_OF_PACK[index] * 2))))
         elif met:
             wanted += [rng.choice(met) for _ in range(2 + int(SHAPE_OF_PACK[index] * 3))]
+        if grouping != "none" and variant >= 11:
+            # (From the 12th variant on, a field the game colours holds no lightning: its own
+            # colour is lost in the game's colouring, and a strike can take a quarter of it.)
+            wanted = [k for k in wanted if k != "l"]
         # A lightning's colour is one of the level's colours: the field is coloured with one
         # colour fewer (three at least) and the lightning's own colour comes on top.
         field_palette = palette
-        if "l" in wanted and len(palette) > 3:
+        if "l" in wanted and len(palette) > 3 and variant < 5:
+            # (From the 6th variant on the field keeps all its colours: with one fewer,
+            # neighbouring clusters of a square field merge into groups one shot takes.)
             field_palette = palette[:-1]
         colour = colour_field(balls, shifted, field_palette, d, rng)
         kinds, avoid = {}, ()
