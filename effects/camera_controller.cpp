@@ -203,7 +203,14 @@ engine::Vec3 CameraShake::GetCamPos(bool endlessMode) const {
         height = main->PixelHeight();
     }
     const engine::Vec3 local = cam.GetTransform().LocalPosition();
-    return {local.x, local.y, GetCamZ(width, height, endlessMode)};
+    float z = GetCamZ(width, height, endlessMode);
+    const engine::Camera* lens = cam.GetComponent<engine::Camera>();
+    if (endlessMode && EndlessTopReach > local.y && lens) {
+        // The view reaches tan(fov / 2) × distance above the camera.
+        const float tanHalfFov = std::tan(lens->FieldOfView() * 0.5f * 3.14159265f / 180.0f);
+        if (tanHalfFov > 0) z = std::min(z, -(EndlessTopReach - local.y) / tanHalfFov);
+    }
+    return {local.x, local.y, z};
 }
 
 void CameraShake::ResetPos() {

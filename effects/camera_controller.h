@@ -97,13 +97,19 @@ class CameraShake : public engine::Component {
     float decreaseFactor = 1;
     // The camera's rest position within the rig.
     engine::Vec3 OriginalPos;
+    // In endless mode, the height in the rig that the view must reach at the least: the top
+    // of the field's fixed line and a little room above it (scene). 0: no such reach.
+    float EndlessTopReach = 0;
 
     // Shakes with radius `shakeAmount` for `duration` seconds, replacing a running shake.
     void Shake(float shakeAmount, float duration);
     // Places the camera at its rest position for the field manager's current mode.
     void ResetPos();
     // The camera's rest position: its current local x and y, and a distance that keeps the
-    // field's visible width on every screen shape (GetCamZ with the live screen size).
+    // field's visible width on every screen shape (GetCamZ with the live screen size). In
+    // endless mode the camera also stands far enough back for its view to reach
+    // EndlessTopReach, so that on a broad screen (3:4, 10:16, landscape) the fixed line is not
+    // cut by the picture's top edge.
     engine::Vec3 GetCamPos(bool endlessMode) const;
     // The camera's local z for a screen of `width` × `height` pixels: −8 × height / width,
     // brought 2 closer in endless mode, and at least 11 (endless) or 15 units back.

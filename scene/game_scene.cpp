@@ -260,6 +260,9 @@ Rig BuildRig(engine::Scene& scene, const art::Catalog& art) {
     auto& shake = camObj.AddComponent<CameraShake>();
     shake.camTransform = camObj;
     shake.shakeAmount = cv.shakeAmount;
+    // The fixed line stands half a row above the grid's top edge (its balls' tops a row
+    // above it).
+    shake.EndlessTopReach = fv.topWallY + 1.0f + cv.endlessTopClearance;
     rig.controller->Cam = cam;
     rig.controller->CameShaker = shake;
     const scene_values::Hud hud;

@@ -31,6 +31,10 @@ struct Camera {
     // twice as much: the waiting row shows whole.
     float localY = -0.6f;
     float shakeAmount = 0.7f;
+    // In Endless the view reaches at least this far above the fixed line's balls, so the
+    // ceiling shows over the line on broad screens too (where the distance rule alone would
+    // cut the line with the picture's top edge).
+    float endlessTopClearance = 0.35f;
 };
 
 // One ball template (the plain ball; the special kinds start from the same body).

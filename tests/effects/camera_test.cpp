@@ -143,6 +143,41 @@ TEST(CameraDistance, ResetPosUsesTheLiveScreenAndTheFieldMode) {
     EXPECT_EQ(world.CamLocal(), world.shaker->OriginalPos);
 }
 
+// In Endless the view reaches the fixed line's top with room above it on every screen shape:
+// where the distance rule would bring the camera closer (broad screens), it stands back
+// instead; where the rule already reaches, nothing changes; the other modes never move.
+TEST(CameraDistance, EndlessStandsBackFarEnoughToShowTheTopReach) {
+    const float tanHalf = std::tan(30.0f * 3.14159265f / 180.0f);  // the world's 60° lens
+    struct Case {
+        int w, h;
+        bool ruleReaches;
+    };
+    for (const Case& c : {Case{540, 960, true}, Case{768, 1024, false}, Case{600, 960, false},
+                          Case{960, 540, false}, Case{1080, 2160, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        CameraWorld world(c.w, c.h, GameMode::Endless);
+        // The camera stands 4 above the rig; the reach is 10.8 above it.
+        world.shaker->EndlessTopReach = 10.8f;
+        world.shaker->ResetPos();
+        const float rule = CameraShake::GetCamZ(static_cast<float>(c.w),
+                                                static_cast<float>(c.h), true);
+        const float z = world.shaker->OriginalPos.z;
+        const float viewTop = 4 - z * tanHalf;
+        if (c.ruleReaches) {
+            EXPECT_NEAR(z, rule, 1e-4f);
+            EXPECT_GE(viewTop, 10.8f - 1e-3f);
+        } else {
+            EXPECT_LT(z, rule) << "farther back than the rule";
+            EXPECT_NEAR(viewTop, 10.8f, 1e-3f) << "just far enough";
+        }
+        Balls::Mode = GameMode::Levels;
+        world.shaker->ResetPos();
+        EXPECT_NEAR(world.shaker->OriginalPos.z,
+                    CameraShake::GetCamZ(static_cast<float>(c.w), static_cast<float>(c.h), false),
+                    1e-4f);
+    }
+}
+
 // ---------------------------------------------------------------- shake
 
 TEST(CameraShakeTest, ANewShakeReplacesTheRunningOneAndEndsExactlyAtRest) {

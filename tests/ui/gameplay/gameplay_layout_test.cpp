@@ -1,7 +1,9 @@
 // The play display's layout, in all six languages, at the game's size and at twice it: every
 // text fits its box, no two texts meet and no text runs under a button it does not belong
 // to; no field ball lies under the band or the star bar in any mode, and nothing covers the
-// gun's row. Pictures of the display for a look by eye come from tools/sim/hud-pictures.sh.
+// gun's row; the top line lies under the picture's top edge. Pictures of the display for a
+// look by eye come from tools/sim/hud-pictures.sh.
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "field/ball.h"
 #include "tests/ui/gameplay/gameplay_fixture.h"
@@ -103,6 +105,24 @@ class LayoutTest : public GameplayTest {
         EXPECT_GT(seen, 0) << where;
     }
 
+    // The field's top line lies wholly inside the picture, under its top edge (the ceiling)
+    // with room: on a broad screen the fixed line of Endless once stood across that edge.
+    void CheckTopLineUnderThePictureTop(const std::string& where) {
+        const engine::Camera* cam = engine::Camera::Main();
+        ASSERT_NE(cam, nullptr);
+        const float pictureTop = cam->FrameOffset().y + cam->FrameScale() * cam->PixelHeight();
+        float highest = -1e9f;
+        float ballSize = 0;
+        for (const engine::Ref<Ball>& b : balls->AllBalls()) {
+            if (!b) continue;
+            const engine::ScreenRect box = BallBox(*b);
+            highest = std::max(highest, box.y + box.height);
+            ballSize = box.height;
+        }
+        EXPECT_LE(highest, pictureTop - 0.2f * ballSize)
+            << where << ": the top line reaches " << highest << ", the picture's top edge is at "
+            << pictureTop;
+    }
     void CheckClearOfTheGun(const std::string& where) {
         std::vector<engine::ScreenRect> gunBalls;
         for (const engine::Ref<Ball>& b : gun->Row()) {
@@ -156,8 +176,8 @@ TEST_F(LayoutTest, EveryTextFitsInEveryLanguageAtEverySize) {
 }
 
 TEST_F(LayoutTest, NoBallLiesUnderTheBandOrTheStarBarAndNothingCoversTheGun) {
-    for (const auto& [w, h] :
-         {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920}, std::pair{720, 1600}}) {
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{768, 1024}, std::pair{1080, 1920},
+                               std::pair{720, 1600}, std::pair{600, 960}}) {
         Build(w, h, false);
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         for (const GameMode mode : {GameMode::Levels, GameMode::Adventure, GameMode::Endless}) {
@@ -165,6 +185,7 @@ TEST_F(LayoutTest, NoBallLiesUnderTheBandOrTheStarBarAndNothingCoversTheGun) {
             const std::string where = size + " mode " + std::to_string(static_cast<int>(mode));
             CheckClearOfTheGun(where);
             CheckFieldClearOfTheBars(where);
+            CheckTopLineUnderThePictureTop(where);
             if (mode == GameMode::Endless) {
                 // A refill: a new line above the fixed one, and the view a row up.
                 gun->Charge(true);
