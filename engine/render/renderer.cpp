@@ -5,6 +5,7 @@
 #include "engine/base/scene.h"
 #include "engine/render/accelerator_probe.h"
 #include "engine/render/camera.h"
+#include "engine/render/desktop_window.h"
 #include "engine/render/native.h"
 #include "engine/render/renderable.h"
 #include "engine/render/world_pass.h"
@@ -202,6 +203,10 @@ struct Renderer::Impl {
     RendererConfig config;
     std::uint64_t id = NextRendererId();
     SDL_Window* window = nullptr;
+    // Full screen without a window manager that does it: the window, borderless, covers the
+    // display, and goes back to `windowedRect` after.
+    bool coveringDisplay = false;
+    SDL_Rect windowedRect{};
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* surface = nullptr;
     bool headless = true;
@@ -262,6 +267,13 @@ struct Renderer::Impl {
     bool CreateWindowed();
     void CreateHeadless();
     void RefreshOutputSize();
+    // Full screen on or off, by the desktop's window manager where it carries the request
+    // out, else by a borderless window over the whole display.
+    bool ApplyFullscreen(bool on);
+    bool CoverDisplay(bool on);
+    bool IsFullscreen() const {
+        return window && (coveringDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN));
+    }
     // Records the frame; rasterizes it unless it matches the one on screen (or `force`).
     // Returns whether it rasterized.
     bool RenderFrame(Scene& scene, bool force);
@@ -354,10 +366,11 @@ bool Renderer::Impl::CreateWindowed() {
         Debug::Logf("Renderer: video driver '%s' has no display; drawing offscreen", driver);
         return false;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A window to start in full screen opens hidden: whether the desktop or the window
+    // itself makes it full screen is known only once it exists, and it shows already so.
+    Uint32 flags = (config.fullscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                   SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    // The desktop's own resolution: no mode switch, and the game area stays at real pixels.
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const std::string& title =
         config.title.empty() ? Application::Identity().name : config.title;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -367,6 +380,10 @@ bool Renderer::Impl::CreateWindowed() {
         Debug::LogWarningf("Renderer: cannot open a window (%s); drawing offscreen",
                            SDL_GetError());
         return false;
+    }
+    if (config.fullscreen) {
+        ApplyFullscreen(true);
+        SDL_ShowWindow(window);
     }
     RendererChoice choice = config.choice;
     if (const char* asked = Application::IdentityEnv("RENDERER"); asked && *asked) {
@@ -625,22 +642,58 @@ void Renderer::OnWindowResized() {
     impl_->RefreshOutputSize();
 }
 
-bool Renderer::SetFullscreen(bool on) {
-    if (!impl_->window) return !on;
-    if (Fullscreen() == on) return true;
-    if (SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+bool Renderer::Impl::ApplyFullscreen(bool on) {
+    if (!window) return !on;
+    if (IsFullscreen() == on) return true;
+    if (coveringDisplay) return CoverDisplay(false);
+    // Without a window manager that takes the request, SDL's full screen leaves the window
+    // as it is while drawing for the whole display into it.
+    if (on && !DesktopHonoursFullscreen(window)) return CoverDisplay(true);
+    // The desktop's own resolution: no mode switch, and the game area stays at real pixels.
+    if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Debug::LogWarningf("Renderer: cannot %s full screen: %s", on ? "go" : "leave",
                            SDL_GetError());
         return false;
     }
+    return IsFullscreen() == on;
+}
+
+bool Renderer::Impl::CoverDisplay(bool on) {
+    if (!on) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, windowedRect.w, windowedRect.h);
+        SDL_SetWindowPosition(window, windowedRect.x, windowedRect.y);
+        coveringDisplay = false;
+        return true;
+    }
+    SDL_Rect bounds{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0 || bounds.w <= 0 ||
+        bounds.h <= 0) {
+        Debug::LogWarningf("Renderer: cannot go full screen: no display size (%s)",
+                           SDL_GetError());
+        return false;
+    }
+    SDL_GetWindowPosition(window, &windowedRect.x, &windowedRect.y);
+    SDL_GetWindowSize(window, &windowedRect.w, &windowedRect.h);
+    Debug::Log("Renderer: no window manager carries out full screen here; the window covers "
+               "the display instead");
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    coveringDisplay = true;
+    return true;
+}
+
+bool Renderer::SetFullscreen(bool on) {
+    const bool done = impl_->ApplyFullscreen(on);
     impl_->RefreshOutputSize();
     Invalidate();
-    return Fullscreen() == on;
+    return done && Fullscreen() == on;
 }
 
 bool Renderer::Fullscreen() const {
-    return impl_->window &&
-           (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+    return impl_->IsFullscreen();
 }
 
 void Renderer::SetVSync(bool on) {

@@ -1,6 +1,8 @@
 // The window path, which needs a real display: run with
 //   SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s "-screen 0 800x1400x24"
 //       tests_engine_render --gtest_filter='Window*'
+// and for full screen once more with a window manager running on that display (`openbox &`
+// first, inside the xvfb-run command).
 // (the X and GL driver libraries keep a few allocations to process exit, which the leak
 // checker would report). Without a display (the default run selects SDL's dummy driver)
 // these tests are skipped.
@@ -11,6 +13,7 @@
 #include "tests/engine/render/render_fixture.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +21,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+
+// Last: Xlib's macros (None, Bool, Status) must not reach the headers above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -78,6 +84,63 @@ TEST_F(WindowTest, ResizedWindowIsLetterboxedAndCapturedWithoutBars) {
     Color32 middle = PixelAt(shot, {static_cast<float>(box.width) / 2, 200});
     EXPECT_TRUE(Near(corner, {255, 0, 0})) << Show(corner);
     EXPECT_TRUE(Near(middle, {0, 0, 255})) << Show(middle);
+}
+
+// The X window's real place and size, as the X server has it (SDL's own idea of a full-screen
+// window's size is what it asked for, granted or not).
+SDL_Rect XGeometry(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    SDL_Rect r{};
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return r;
+    Display* display = info.info.x11.display;
+    XWindowAttributes a{};
+    XGetWindowAttributes(display, info.info.x11.window, &a);
+    Window child = 0;
+    XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &r.x,
+                          &r.y, &child);
+    r.w = a.width;
+    r.h = a.height;
+    return r;
+}
+
+// Full screen and back, under whatever the display has: run once on a bare X server and once
+// with a window manager. Either way the X window really covers the display, the game area is
+// letterboxed in it, and leaving gives the window back at its size.
+TEST_F(WindowTest, FullScreenCoversTheDisplayAndGivesTheWindowBack) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer->NativeRenderer());
+    ASSERT_NE(window, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 40; ++i) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+    };
+    settle();
+    const SDL_Rect before = XGeometry(window);
+    if (before.w == 0) GTEST_SKIP() << "not an X11 window";
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+
+    ASSERT_TRUE(renderer->SetFullscreen(true));
+    settle();
+    renderer->OnWindowResized();
+    EXPECT_TRUE(renderer->Fullscreen());
+    const SDL_Rect full = XGeometry(window);
+    EXPECT_EQ(full.w, display.w);
+    EXPECT_EQ(full.h, display.h);
+    EXPECT_EQ(full.x, display.x);
+    EXPECT_EQ(full.y, display.y);
+    EXPECT_EQ(renderer->GetLetterbox(), engine::Letterbox::Fit(display.w, display.h, 540, 960));
+
+    ASSERT_TRUE(renderer->SetFullscreen(false));
+    settle();
+    renderer->OnWindowResized();
+    EXPECT_FALSE(renderer->Fullscreen());
+    const SDL_Rect back = XGeometry(window);
+    EXPECT_EQ(back.w, before.w);
+    EXPECT_EQ(back.h, before.h);
+    EXPECT_EQ(renderer->GetLetterbox(), engine::Letterbox::Fit(before.w, before.h, 540, 960));
 }
 
 }  // namespace
