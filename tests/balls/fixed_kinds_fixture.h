@@ -4,17 +4,12 @@
 // the game's own templates (holders_hold_test.cpp).
 #pragma once
 
-#include "balls/anchors.h"
-#include "balls/links.h"
-#include "balls/magnets.h"
-#include "effects/lightning.h"
 #include "engine/physics/contact.h"
-#include "engine/render/line_renderer.h"
-#include "engine/render/texture.h"
 #include "field/sprites.h"
 #include "tests/field/field_fixture.h"
+#include "tests/support/scene_setup.h"
 
-#include <map>
+#include <algorithm>
 #include <string>
 
 namespace fixed_kinds_test {
@@ -22,36 +17,17 @@ namespace fixed_kinds_test {
 using namespace Tundrix_Engine;
 using field_test::FieldWorld;
 
-// Counts the emissions of each effect template by name.
-class CountingEffect : public Effect {
-  public:
-    static inline std::map<std::string, int> Emitted;
-    void Emit(Ball* b) override {
-        ++Emitted[Object().Name()];
-        Effect::Emit(b);
-    }
-};
+using testing_support::RecordEffect;
 
+// An effect that only counts its emissions (by template name).
 inline engine::Template<Effect> Counting(const char* name) {
-    return engine::Template<Effect>(name, [name](engine::SceneObject& o) {
-        o.SetName(name);
-        o.AddComponent<CountingEffect>().LifeTime = 5;
-    });
-}
-
-inline engine::Template<Effect> BoltTemplate(const char* name) {
-    return engine::Template<Effect>(name, [name](engine::SceneObject& o) {
-        o.SetName(name);
-        auto& line = o.AddComponent<engine::LineRenderer>();
-        auto& bolt = o.AddComponent<Lightning>();
-        bolt.Line = line;
-    });
+    return testing_support::Recorded(name, 5);
 }
 
 class FixedKindsWorld : public FieldWorld {
   public:
     FixedKindsWorld() {
-        CountingEffect::Emitted.clear();
+        RecordEffect::Log.clear();
         engine::SceneObject& poolObj = scene->CreateObject("Effects");
         pool = &poolObj.AddComponent<Effects>();
         pool->SimpleBallEffect = Counting("SimpleBallEffect");
@@ -67,40 +43,23 @@ class FixedKindsWorld : public FieldWorld {
         pool->WallCollisionEffect = Counting("WallCollisionEffect");
         pool->DistanceJoinEffect = Counting("DistanceJoinEffect");
         pool->LigthningBallEffect = Counting("LigthningBallEffect");
-        pool->JointLightning = BoltTemplate("JointLightning");
-        pool->ChainSegment = BoltTemplate("ChainSegment");
+        pool->JointLightning = testing_support::Bolt("JointLightning");
+        pool->ChainSegment = testing_support::Bolt("ChainSegment");
 
         engine::SceneObject& spritesObj = scene->CreateObject("Sprites");
         sprites = &spritesObj.AddComponent<Sprites>();
         sprites->Frozen = Look();
         sprites->AnchorFrozen = Look();
 
-        using field_test::BallTemplate;
-        field->AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall");
-        field->AnchoredBallTemplate = BallTemplate<AnchoredBall>("AnchoredBall");
-        field->SliderBallTemplate = BallTemplate<SliderBall>("SliderBall");
-        field->UpperBallTemplate = BallTemplate<UpperBall>("UpperBall");
-        field->ChainBallTemplate = BallTemplate<ChainBall>("ChainBall");
-        field->DistanceBallTemplate = BallTemplate<DistanceBall>("DistanceBall");
-        field->FixedDistanceBallTemplate = BallTemplate<FixedDistanceBall>("FixedDistanceBall");
-        field->SliderDistanceBallTemplate =
-            BallTemplate<SliderDistanceBall>("SliderDistanceBall");
-        field->MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall");
-        field->MagnetFlatBallTemplate = BallTemplate<MagnetBallFlat>("MagnetBallFlat");
-        field->AntimagnetBallTemplate = BallTemplate<AntimagnetBall>("AntimagnetBall");
-        field->AntimagnetFlatBallTemplate =
-            BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat");
+        testing_support::SetHolderLinkMagnetTemplates(*field);
         field->InitDictionary();
         Frame();
     }
 
-    static Sprites::SpriteRef Look() {
-        return engine::Sprite::FromTexture(engine::Texture::Create(engine::Image(4, 4)));
-    }
+    static Sprites::SpriteRef Look() { return testing_support::BlankSprite(); }
 
     static int Emitted(const std::string& name) {
-        auto it = CountingEffect::Emitted.find(name);
-        return it == CountingEffect::Emitted.end() ? 0 : it->second;
+        return static_cast<int>(std::count(RecordEffect::Log.begin(), RecordEffect::Log.end(), name));
     }
 
     // A contact of `self` with `other`'s object, as the physics would deliver it.

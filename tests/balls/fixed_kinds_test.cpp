@@ -181,7 +181,7 @@ TEST_F(FixedKindsWorld, EveryKindDiesOnceWithItsOwnBurst) {
     float y = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.kind));
-        CountingEffect::Emitted.clear();
+        RecordEffect::Log.clear();
         Ball& ball = Make({0, y}, ColorOf(c.kind), c.kind);
         // A loose ball beside it, out of joining reach but inside the push.
         Ball& near = Make({0.8f, y + 0.8f}, BallColor::Red);

@@ -4,23 +4,17 @@
 // test decides exactly who touches whom and how fast.
 #pragma once
 
-#include "balls/anchors.h"
 #include "balls/bombs.h"
 #include "balls/breakers.h"
 #include "balls/freeze.h"
 #include "balls/lightning_balls.h"
-#include "balls/links.h"
-#include "balls/magnets.h"
 #include "balls/paint.h"
-#include "effects/lightning.h"
 #include "engine/physics/contact.h"
-#include "engine/render/image.h"
-#include "engine/render/line_renderer.h"
 #include "engine/render/rigidbody3d.h"
-#include "engine/render/texture.h"
 #include "field/sprites.h"
 #include "scene/values.h"
 #include "tests/field/field_fixture.h"
+#include "tests/support/scene_setup.h"
 #include "tests/support/platform_fakes.h"
 
 #include <algorithm>
@@ -32,28 +26,9 @@ namespace kinds_test {
 using namespace Tundrix_Engine;
 using field_test::BallTemplate;
 
-// Every emission, by template name, in order.
-class RecordEffect : public Effect {
-  public:
-    static inline std::vector<std::string> Log;
-    void Emit(Ball* b) override {
-        Log.push_back(Name());
-        Effect::Emit(b);
-    }
-};
-
-inline engine::Template<Effect> Recorded(const char* name) {
-    return engine::Template<Effect>(
-        name, [](engine::SceneObject& o) { o.AddComponent<RecordEffect>().LifeTime = 3; });
-}
-
-// A bolt that draws nothing (chain segments, distance joints).
-inline engine::Template<Effect> Bolt(const char* name) {
-    return engine::Template<Effect>(name, [](engine::SceneObject& o) {
-        auto& line = o.AddComponent<engine::LineRenderer>();
-        o.AddComponent<Lightning>().Line = line;
-    });
-}
+using testing_support::Bolt;
+using testing_support::Recorded;
+using testing_support::RecordEffect;
 
 // A real shatter that also says it was emitted.
 template <class Base>
@@ -132,10 +107,9 @@ class KindsWorld : public field_test::FieldWorld {
 
         engine::SceneObject& spritesObj = scene->CreateObject("Sprites");
         sprites = &spritesObj.AddComponent<Sprites>();
-        auto texture = engine::Texture::Create(engine::Image(4, 4));
-        sprites->Frozen = engine::Sprite::FromTexture(texture);
-        sprites->RustFrozen = engine::Sprite::FromTexture(texture);
-        sprites->AnchorFrozen = engine::Sprite::FromTexture(texture);
+        sprites->Frozen = testing_support::BlankSprite();
+        sprites->RustFrozen = testing_support::BlankSprite();
+        sprites->AnchorFrozen = testing_support::BlankSprite();
 
         field->FreezeBallTemplate = BallTemplate<FreezeBall>("FreezeBall");
         field->FreezeColoredBallTemplate = BallTemplate<FreezeColored>("FreezeColoredBall");
@@ -149,20 +123,7 @@ class KindsWorld : public field_test::FieldWorld {
         field->CrashedBallTemplate = BallTemplate<CrashedBall>("CrashedBall");
         field->RustBallTemplate = BallTemplate<RustBall>("RustBall");
         field->BubbleBallTemplate = BallTemplate<Tundrix_Engine::BubbleBall>("BubbleBall");
-        field->AnchorBallTemplate = BallTemplate<AnchorBall>("AnchorBall");
-        field->AnchoredBallTemplate = BallTemplate<AnchoredBall>("AnchoredBall");
-        field->SliderBallTemplate = BallTemplate<Tundrix_Engine::SliderBall>("SliderBall");
-        field->UpperBallTemplate = BallTemplate<UpperBall>("UpperBall");
-        field->ChainBallTemplate = BallTemplate<ChainBall>("ChainBall");
-        field->DistanceBallTemplate = BallTemplate<DistanceBall>("DistanceBall");
-        field->FixedDistanceBallTemplate = BallTemplate<FixedDistanceBall>("FixedDistanceBall");
-        field->SliderDistanceBallTemplate =
-            BallTemplate<SliderDistanceBall>("SliderDistanceBall");
-        field->MagnetBallTemplate = BallTemplate<MagnetBall>("MagnetBall");
-        field->MagnetFlatBallTemplate = BallTemplate<MagnetBallFlat>("MagnetBallFlat");
-        field->AntimagnetBallTemplate = BallTemplate<AntimagnetBall>("AntimagnetBall");
-        field->AntimagnetFlatBallTemplate =
-            BallTemplate<AntimagnetBallFlat>("AntimagnetBallFlat");
+        testing_support::SetHolderLinkMagnetTemplates(*field);
         field->BombBallTemplate = BallTemplate<BombBall>("BombBall");
         field->BombColoredBallTemplate = BallTemplate<BombColored>("BombColored");
         field->DetonatorBallTemplate = DetonatorTemplate();

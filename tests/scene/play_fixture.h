@@ -17,12 +17,12 @@
 #include "scene/game_scene.h"
 #include "tests/support/engine_driver.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/scene_setup.h"
 #include "ui/level_end_menus.h"
 #include "ui/ui_manager.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,13 +34,7 @@ using namespace Tundrix_Engine;
 
 class ShippedGame : public ::testing::Test, public testing_support::EngineDriver {
   protected:
-    ShippedGame() {
-        std::error_code ec;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "tundrix-play-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "no temporary folder";
-        home_ = pattern;
-    }
+    ShippedGame() : home_(testing_support::MakeTempHome("tundrix-play")) {}
     ~ShippedGame() override {
         Stop();
         Journal::Clear();
@@ -56,13 +50,8 @@ class ShippedGame : public ::testing::Test, public testing_support::EngineDriver
         // In the data folder, as the game keeps them: a second start reads the first's.
         c.memoryPreferences = false;
         engine_ = std::make_unique<engine::Engine>(c);
-        scene::SceneOptions so;
-        so.startInPlay = true;
+        scene::SceneOptions so = testing_support::PlayOptions();
         so.mode = mode;
-        so.art.threads = -1;
-        so.art.sounds = false;
-        so.art.music = false;
-        so.art.pictures = false;
         so.services.leaderboardsPath = ":memory:";
         so.services.readEnvironment = false;
         game_ = std::make_unique<scene::GameScene>(*engine_, so);
@@ -86,20 +75,8 @@ class ShippedGame : public ::testing::Test, public testing_support::EngineDriver
     }
 
     static std::shared_ptr<Level> MakeLevel(int num) {
-        auto level = std::make_shared<Level>();
-        level->Num = num;
+        auto level = testing_support::AnchorLineLevel(num);
         level->ColorGrouping = ColorGrouping::NoChain;
-        level->FirstStarScore = 100;
-        level->SecondStarScore = 200;
-        level->ThirdStarScore = 300;
-        const BallColor colors[] = {BallColor::Red, BallColor::Blue, BallColor::Yellow};
-        for (int c = 0; c < Balls::MAX_COLS; ++c) {
-            level->SetBall(c, 0, BallType::Anchor);
-            for (int r = 1; r <= 2; ++r) {
-                level->SetBall(c, r, BallType::Simple);
-                level->SetColor(c, r, colors[static_cast<std::size_t>((c + r) % 3)]);
-            }
-        }
         return level;
     }
 

@@ -19,6 +19,7 @@
 #include "levels/level.h"
 #include "scene/game_scene.h"
 #include "tests/support/engine_driver.h"
+#include "tests/support/scene_setup.h"
 #include "tests/ui/framework/framework_fixture.h"
 #include "ui/menus.h"
 #include "ui/text_localizer.h"
@@ -26,7 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,20 +45,15 @@ class GameplayTest : public ::testing::Test, public testing_support::EngineDrive
     // `pictures`: the art's pictures are made (only a look at the screen needs them).
     void Build(int width, int height, bool pictures) {
         Teardown();
-        home = MakeHome();
+        home = testing_support::MakeTempHome("tundrix-hud");
         engine::EngineConfig c = framework_test::Headless(width, height);
         c.persistentDataPath = home;
         c.dataPath = home + "/data";
         std::filesystem::create_directories(c.dataPath);
         engine_ = std::make_unique<engine::Engine>(c);
-        scene::SceneOptions options;
-        options.art.threads = -1;
-        options.art.pictures = pictures;
-        options.art.sounds = false;
-        options.art.music = false;
         // As a run that starts in play: no daily bonus or sign-in offer to wait out. Play()
         // then starts each mode by hand.
-        options.startInPlay = true;
+        const scene::SceneOptions options = testing_support::PlayOptions(pictures);
         game = std::make_unique<scene::GameScene>(*engine_, options);
         scene = &engine_->GetScene();
         levels = Levels::i();
@@ -79,23 +74,7 @@ class GameplayTest : public ::testing::Test, public testing_support::EngineDrive
         std::filesystem::remove_all(home, ec);
     }
 
-    static std::shared_ptr<Level> MakeLevel(int num) {
-        auto level = std::make_shared<Level>();
-        level->Num = num;
-        level->FirstStarScore = 100;
-        level->SecondStarScore = 200;
-        level->ThirdStarScore = 300;
-        // A line of anchors that holds two rows in three colours, no two alike side by side.
-        const BallColor colors[] = {BallColor::Red, BallColor::Blue, BallColor::Yellow};
-        for (int c = 0; c < Balls::MAX_COLS; ++c) {
-            level->SetBall(c, 0, BallType::Anchor);
-            for (int r = 1; r <= 2; ++r) {
-                level->SetBall(c, r, BallType::Simple);
-                level->SetColor(c, r, colors[static_cast<std::size_t>((c + r) % 3)]);
-            }
-        }
-        return level;
-    }
+    static std::shared_ptr<Level> MakeLevel(int num) { return testing_support::AnchorLineLevel(num); }
 
     // Off every start screen (main menu, daily bonus, sign-in offer) and into `mode`, the
     // way the main menu and the level list do it, without their cross-fade; play is live.
@@ -145,14 +124,6 @@ class GameplayTest : public ::testing::Test, public testing_support::EngineDrive
             from = slash + 1;
         }
         return t ? &t->Object() : nullptr;
-    }
-
-    static std::string MakeHome() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tundrix-hud-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        EXPECT_NE(made, nullptr);
-        return pattern;
     }
 
     std::string home;
