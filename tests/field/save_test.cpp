@@ -331,6 +331,25 @@ TEST_F(SaveWorld, AdventureRestoreIgnoresTheFixedFlagAndShowsTheLevel) {
     EXPECT_TRUE(Joined(*field->AllBalls()[0], *field->AllBalls()[1]));
 }
 
+// A rocket ball has no template (it is never made in the field): one named by a saved field is
+// left out with a log line, and every other ball of the field comes back.
+TEST_F(SaveWorld, ARocketInASavedFieldIsLeftOutAndTheRestComesBack) {
+    BallsData d;
+    d.Score = 70;
+    d.Balls.push_back(BallData{BallType::Simple, BallColor::Red, {0, 3}, true});
+    d.Balls.push_back(BallData{BallType::Rocket, BallColor::Green, {1, 3}, false});
+    d.Balls.push_back(BallData{BallType::Simple, BallColor::Blue, {2, 3}, false});
+    WriteBytes(home + "/balls_Endless", SaveSystem::Encode(d));
+    engine::LogCapture log;
+    ASSERT_TRUE(field->CreateBallsFromData(GameMode::Endless));
+    ASSERT_EQ(field->AllBalls().size(), 2u);
+    EXPECT_EQ(field->AllBalls()[0]->BallColor(), BallColor::Red);
+    EXPECT_EQ(field->AllBalls()[1]->BallColor(), BallColor::Blue);
+    EXPECT_EQ(field->AllBalls()[1]->Pos(), (engine::Vec2{2, 3}));
+    EXPECT_EQ(Balls::Score(), 70);
+    EXPECT_TRUE(log.Contains("Rocket"));
+}
+
 TEST_F(SaveWorld, RestoredSlidersGetOneRailPerRowAndNoneAtZeroFirst) {
     BallsData d;
     d.Balls.push_back(
