@@ -57,8 +57,8 @@ void TextLocalizer::Rebuild() {
 }
 
 void TextLocalizer::LocalizeText() {
-    if (Localized) return;
     const int language = GameData::Language();
+    if (Localized && localizedLanguage_ == language) return;
     auto it = localesDic.find(language);
     if (it != localesDic.end()) {
         FormatedText = it->second;
@@ -78,10 +78,12 @@ void TextLocalizer::LocalizeText() {
         l->SetText(FormatedText);
     }
     Localized = true;
+    localizedLanguage_ = language;
 }
 
 void TextLocalizer::SetText(std::int32_t num) {
     if (!inited) Init();
+    LocalizeText();
     if (engine::Label* l = Target()) l->SetText(GetFormatedText(num));
 }
 

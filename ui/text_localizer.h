@@ -87,6 +87,10 @@ class TextLocalizer : public engine::Component {
     engine::RoutineHandle animation_;
     bool listening_ = false;
     bool warnedEmpty_ = false;
+    // The language FormatedText was taken for. A component first comes to life (and starts
+    // listening for changes) only when its screen is first shown, so a label given its text
+    // on a hidden screen can miss a change of language made meanwhile in the settings.
+    int localizedLanguage_ = -1;
 };
 
 class LanguageButton : public engine::Component {

@@ -103,6 +103,15 @@ TEST_F(MoreShots, NoThanksLosesTheLevelAtOnceAndCoinsBuyTheShotsAtTheShownPrice)
     EXPECT_FALSE(failed->Active());
 }
 
+// The price is a number put into the caption's text: a language chosen in the settings after
+// the screens were built must give that text in the new language, as it does to every label.
+TEST_F(MoreShots, ThePriceIsShownInTheLanguageChosenDuringTheGame) {
+    GameData::SetLanguage(kLanguageGerman);
+    LastShot();
+    Seconds(1);
+    EXPECT_EQ(TextOf(moreShots->PriceText), "+7 für " + std::to_string(moreShots->BallsPrice));
+}
+
 TEST_F(MoreShots, ShotsTheBalanceDoesNotCoverAreDimmedInRedAndCannotBeBought) {
     GameData::SetCoins(moreShots->BallsPrice - 1);
     LastShot();
