@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "engine/base/time.h"
 
 #include <algorithm>
 #include <utility>
@@ -31,6 +32,16 @@ void SoundManager::Start() {
 }
 
 void SoundManager::Update() {
+    if (fadingIn_) {
+        // Real time: the menus that pause the game must not hold the music at a whisper.
+        fadeInElapsed_ += engine::Time::UnscaledDeltaTime();
+        engine::AudioSource* source = musicSource.Get();
+        if (!source || fadeInElapsed_ >= MusicFadeInSeconds) {
+            EndFadeIn();
+        } else {
+            source->SetVolume(musicVolume_ * fadeInElapsed_ / MusicFadeInSeconds);
+        }
+    }
     if (instance_.Get() != this || !MusicProvider) return;
     if (!pendingMusic_.empty()) {
         std::erase_if(pendingMusic_, [this](const std::string& name) {
@@ -68,12 +79,25 @@ void SoundManager::PlaySingle(ClipPtr clip) {
 void SoundManager::PlayMusic(ClipPtr clip) {
     engine::AudioSource* source = musicSource.Get();
     if (!source || !clip) return;
+    if (!fadingIn_) musicVolume_ = source->Volume();
     source->SetClip(std::move(clip));
+    if (MusicFadeInSeconds > 0) {
+        source->SetVolume(0);
+        fadeInElapsed_ = 0;
+        fadingIn_ = true;
+    }
     source->Play();
 }
 
 void SoundManager::StopMusic() {
+    EndFadeIn();
     if (engine::AudioSource* source = musicSource.Get()) source->Stop();
+}
+
+void SoundManager::EndFadeIn() {
+    if (!fadingIn_) return;
+    fadingIn_ = false;
+    if (engine::AudioSource* source = musicSource.Get()) source->SetVolume(musicVolume_);
 }
 
 void SoundManager::PlayRandomMusic() {

@@ -38,13 +38,16 @@ class SoundManager : public engine::Component {
     std::vector<std::string> MusicNames;
     // The loop started as soon as it is made (empty: none).
     std::string StartMusic;
+    // A loop rises from silence over this long (seconds of real time): its first sample is
+    // seldom zero, and starting on it clicks.
+    float MusicFadeInSeconds = 0.2f;
 
     // The manager of the run, or nullptr.
     static SoundManager* instance();
 
     // Plays `clip` from its start on the effects source.
     void PlaySingle(ClipPtr clip);
-    // Plays `clip` on the music source.
+    // Plays `clip` on the music source, rising from silence over MusicFadeInSeconds.
     void PlayMusic(ClipPtr clip);
     void StopMusic();
     // PlayMusic with a loop of Music chosen uniformly; nothing while none is made.
@@ -65,8 +68,14 @@ class SoundManager : public engine::Component {
 
   private:
     static inline engine::Ref<SoundManager> instance_;
+    void EndFadeIn();
+
     std::vector<std::string> pendingMusic_;
     std::string wantedMusic_;
+    // The music source's own volume, which a fade-in rises to.
+    float musicVolume_ = 1.0f;
+    float fadeInElapsed_ = 0.0f;
+    bool fadingIn_ = false;
 };
 
 }  // namespace Tundrix_Engine

@@ -4,6 +4,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/base/time.h"
 #include "tests/support/services_fixture.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,36 @@ TEST_F(SoundManagerTest, AWishForALoopAlreadyMadePlaysAtOnce) {
     EXPECT_TRUE(music->IsPlaying());
     m.StopMusic();
     EXPECT_FALSE(music->IsPlaying());
+}
+
+// A loop seldom begins on a zero sample: started at full volume it clicks. It rises from
+// silence in real time, so a paused game does not hold it down, and a stop in the middle
+// leaves the source at its own volume for the next loop.
+TEST_F(SoundManagerTest, MusicRisesFromSilenceToTheSourcesVolume) {
+    ClipPtr calm = MakeClip("calm");
+    SoundManager& m = Make();
+    m.MusicProvider = [&](std::string_view name) { return name == "calm" ? calm : nullptr; };
+    music->SetVolume(0.8f);
+    Frames(1);
+    engine::Time::SetTimeScale(0);
+    m.PlayMusicWhenReady("calm");
+    ASSERT_TRUE(music->IsPlaying());
+    EXPECT_EQ(music->Volume(), 0.0f) << "the first sample comes in silent";
+    Seconds(m.MusicFadeInSeconds / 2);
+    EXPECT_GT(music->Volume(), 0.2f);
+    EXPECT_LT(music->Volume(), 0.6f);
+    Seconds(m.MusicFadeInSeconds);
+    EXPECT_FLOAT_EQ(music->Volume(), 0.8f);
+    engine::Time::SetTimeScale(1);
+
+    m.PlayMusic(calm);
+    Frames(2);
+    EXPECT_LT(music->Volume(), 0.8f);
+    m.StopMusic();
+    EXPECT_FALSE(music->IsPlaying());
+    EXPECT_FLOAT_EQ(music->Volume(), 0.8f) << "a stop mid-rise keeps the source's volume";
+    Frames(3);
+    EXPECT_FLOAT_EQ(music->Volume(), 0.8f);
 }
 
 TEST_F(SoundManagerTest, OneManagerForTheRun) {
