@@ -730,7 +730,8 @@ void SettingsLanguage(const SettingsRows& rows, SettingsMenu& settings, const So
     rows.Caption(7, "LanguageLabel", kLanguage);
 }
 
-// Battery saving: the icon shows the frame rate, 60 or 30.
+// Battery saving: the icon shows the frame rate, 60 or 30, and the words whether the saver is
+// on, as the switches above it say theirs.
 void SettingsBattery(const SettingsRows& rows, const Sounds& sounds) {
     const UiSkin& skin = rows.skin;
     IconButtonParts battery =
@@ -745,7 +746,17 @@ void SettingsBattery(const SettingsRows& rows, const Sounds& sounds) {
     saver.Icon30fps = slow.Object();
     OnClick(
         *battery.button, sounds, [&saver] { saver.OnClick(); }, true);
-    saver.LabelText = *rows.Caption(8, "BatteryLabel", kBattery).texts;
+    saver.LabelText = *rows.Caption(8, "BatteryLabel", kBattery, 210).texts;
+    for (bool on : {true, false}) {
+        LocalLabelParts word =
+            skin.MakeLabel(rows.panel, on ? "SaveBatteryOn" : "SaveBatteryOff", on ? kOn : kOff,
+                           {90, 52}, {SettingsRows::kStateX, SettingsRows::Y(8)},
+                           TextStyle::Dark, 30);
+        word.label->SetAlignment(engine::TextAlign::Right);
+        (on ? saver.OnText : saver.OffText) = word.label->Object();
+    }
+    // Built in a live hierarchy, the button has shown its state before it had the words.
+    if (saver.Object().ActiveInHierarchy()) saver.Refresh();
 }
 
 void BuildSettings(const ScreenContext& ctx, SettingsMenu& settings, const Sounds& sounds) {

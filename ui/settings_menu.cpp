@@ -69,6 +69,8 @@ void SaveBattteryButton::Refresh() {
     const bool saving = GameData::SaveBattery();
     if (engine::SceneObject* slow = Icon30fps.Get()) slow->SetActive(saving);
     if (engine::SceneObject* fast = Icon60fps.Get()) fast->SetActive(!saving);
+    if (engine::SceneObject* on = OnText.Get()) on->SetActive(saving);
+    if (engine::SceneObject* off = OffText.Get()) off->SetActive(!saving);
 }
 
 void SaveBattteryButton::OnClick() {

@@ -62,8 +62,13 @@ class SaveBattteryButton : public engine::Component {
     // The icons of the two rates (scene values).
     engine::Ref<engine::SceneObject> Icon60fps;
     engine::Ref<engine::SceneObject> Icon30fps;
+    // The state in words, as the switches beside it show theirs (scene values, may be empty):
+    // the icons alone do not say which of the two is the saver.
+    engine::Ref<engine::SceneObject> OnText;
+    engine::Ref<engine::SceneObject> OffText;
 
-    // Icon30fps shown exactly when GameData::SaveBattery, Icon60fps exactly when not.
+    // Icon30fps and OnText shown exactly when GameData::SaveBattery, Icon60fps and OffText
+    // exactly when not.
     void Refresh();
     // Flips GameData::SaveBattery, updates TargetFramerate::Target, then Refresh().
     void OnClick();

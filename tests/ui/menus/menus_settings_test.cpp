@@ -138,18 +138,30 @@ TEST_F(SettingsTest, TheBatterySaverSetsTheFrameRateWithinAFrame) {
     ASSERT_NE(button, nullptr);
     const auto* saver = button->Object().GetComponent<SaveBattteryButton>();
     ASSERT_NE(saver, nullptr);
+    // Its state in words, as every switch above it: the two battery icons alone leave a
+    // player guessing which one means the saver is on.
+    auto words = [saver] {
+        if (!saver->OnText || !saver->OffText) return std::string();
+        const bool on = saver->OnText->ActiveInHierarchy();
+        if (on == saver->OffText->ActiveInHierarchy()) return std::string();
+        const engine::Label* l = (on ? saver->OnText : saver->OffText)->GetComponent<engine::Label>();
+        return l ? l->Text() : std::string();
+    };
     EXPECT_TRUE(saver->Icon60fps->ActiveSelf());
     EXPECT_FALSE(saver->Icon30fps->ActiveSelf());
+    EXPECT_EQ(words(), "Off");
 
     Click("SaveBatteryButton");
     EXPECT_TRUE(GameData::SaveBattery());
     EXPECT_EQ(renderer.TargetFrameRate(), 30);
     EXPECT_TRUE(saver->Icon30fps->ActiveSelf());
     EXPECT_FALSE(saver->Icon60fps->ActiveSelf());
+    EXPECT_EQ(words(), "On");
 
     Click("SaveBatteryButton");
     EXPECT_FALSE(GameData::SaveBattery());
     EXPECT_EQ(renderer.TargetFrameRate(), 60);
+    EXPECT_EQ(words(), "Off");
 }
 
 TEST_F(SettingsTest, TheBallStyleSwapsTheFacesAndAsksForANewField) {
