@@ -73,7 +73,15 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     }
     AudioSettings audio;
     audio.output = config_.audio;
-    audio_ = std::make_unique<AudioSystem>(audio);
+    // Opening the sound device and opening the window each take tens of milliseconds of
+    // waiting on other processes: a window's engine does both at once. (Joined below, before
+    // anything can use either.)
+    std::jthread audioOpener;
+    if (config_.headless) {
+        audio_ = std::make_unique<AudioSystem>(audio);
+    } else {
+        audioOpener = std::jthread([this, audio] { audio_ = std::make_unique<AudioSystem>(audio); });
+    }
 
     RendererConfig rc;
     const std::string noDisplay = config_.headless ? std::string() : NoDisplay();
@@ -96,6 +104,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     }
     renderer_ = std::make_unique<Renderer>(rc);
     probeKept_ = renderer_->Headless();
+    if (audioOpener.joinable()) audioOpener.join();
     if (!config_.headless) {
         windowProblem_ = !noDisplay.empty() ? noDisplay : renderer_->WindowProblem();
     }
