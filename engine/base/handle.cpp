@@ -6,11 +6,7 @@
 namespace engine {
 namespace {
 
-struct Slot {
-    std::uint32_t generation = 1;
-    std::uint32_t nextFree = 0;
-    bool used = false;
-};
+using Slot = detail::HandleSlot;
 
 struct Table {
     std::vector<Slot> slots{Slot{}};  // slot 0 is never handed out
@@ -18,9 +14,11 @@ struct Table {
     std::uint32_t live = 0;
 };
 
+// Never destroyed: objects that outlive static destruction (class-wide state torn down late)
+// still release their handles, and Alive reads the slots without asking here.
 Table& GetTable() {
-    static Table t;
-    return t;
+    static Table* t = new Table;
+    return *t;
 }
 
 }  // namespace
@@ -34,6 +32,7 @@ Handle HandleTable::Acquire() {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        detail::handleSlots = {t.slots.data(), static_cast<std::uint32_t>(t.slots.size())};
     }
     Slot& s = t.slots[index];
     s.used = true;
@@ -51,12 +50,6 @@ void HandleTable::Release(Handle h) {
     s.nextFree = t.freeHead;
     t.freeHead = h.index;
     --t.live;
-}
-
-bool HandleTable::Alive(Handle h) {
-    const Table& t = GetTable();
-    return h.index != 0 && h.index < t.slots.size() && t.slots[h.index].used &&
-           t.slots[h.index].generation == h.generation;
 }
 
 std::uint32_t HandleTable::LiveCount() { return GetTable().live; }

@@ -16,12 +16,33 @@ struct Handle {
     constexpr bool operator==(const Handle&) const = default;
 };
 
+namespace detail {
+struct HandleSlot {
+    std::uint32_t generation = 1;
+    std::uint32_t nextFree = 0;
+    bool used = false;
+};
+// The table's slots as Alive reads them, kept by Acquire. Plain data, zero before the first
+// Acquire (constant-initialised), so a Ref tested during static initialisation is empty.
+struct HandleSlots {
+    const HandleSlot* slots = nullptr;
+    std::uint32_t count = 0;
+};
+inline HandleSlots handleSlots;
+}  // namespace detail
+
 // Single-threaded by design: everything that creates or tests handles runs on the game thread.
 class HandleTable {
 public:
     static Handle Acquire();
     static void Release(Handle h);
-    static bool Alive(Handle h);
+    // Inline: every Ref::Get asks, and the field's searches ask for every neighbour.
+    static bool Alive(Handle h) {
+        const detail::HandleSlots& t = detail::handleSlots;
+        if (h.index == 0 || h.index >= t.count) return false;
+        const detail::HandleSlot& s = t.slots[h.index];
+        return s.used && s.generation == h.generation;
+    }
     static std::uint32_t LiveCount();
 };
 
