@@ -546,51 +546,70 @@ Ball* Ball::ConvertTo(Tundrix_Engine::BallType ballType) {
 
 // ---------------------------------------------------------------- Ball: graph searches
 
-namespace {
-
-// Depth-first over the joints; the order of the Joints tables decides the order of the result,
-// and with it the order in which a chain bursts.
-void CollectChain(const Ball& from, const Ball& origin, BallStack& out) {
-    for (const BallJoints::Entry& e : from.Joints.Entries()) {
-        Ball* b = e.first.Get();
-        if (!b) continue;
-        if (b->BallColor() == origin.BallColor() && b->Colored() && !b->ConnectedWithBase &&
-            !Contains(out, b)) {
-            out.emplace_back(b);
-            CollectChain(*b, origin, out);
+// Depth-first searches over the joints. A ball on the search's stack carries a mark, which
+// answers "already visited?" without scanning the stack; the search takes its marks off when
+// it is done.
+struct BallGraphSearch {
+    explicit BallGraphSearch(BallStack& stack) : out(stack), first(stack.size()) {}
+    ~BallGraphSearch() {
+        for (std::size_t i = first; i < out.size(); ++i) {
+            if (Ball* b = out[i].Get()) b->searchMark = false;
         }
     }
-}
+    BallGraphSearch(const BallGraphSearch&) = delete;
+    BallGraphSearch& operator=(const BallGraphSearch&) = delete;
 
-// Returns from the level that found a base; the levels above go on with their neighbours, so the
-// last base found wins.
-void CollectBase(const Ball& from, BallStack& visited, engine::Ref<Ball>& base) {
-    for (const BallJoints::Entry& e : from.Joints.Entries()) {
-        Ball* b = e.first.Get();
-        if (!b || b->Destroyed || Contains(visited, b)) continue;
-        visited.emplace_back(b);
-        if (b->Electrified() || b->ConnectedWithBase || b->IsHolder()) {
-            base = b;
-            return;
+    static bool Visited(const Ball& b) { return b.searchMark; }
+    void Visit(Ball& b) {
+        b.searchMark = true;
+        out.emplace_back(&b);
+    }
+
+    // The order of the Joints tables decides the order of the result, and with it the order in
+    // which a chain bursts.
+    void Chain(const Ball& from, const Ball& origin) {
+        for (const BallJoints::Entry& e : from.Joints.Entries()) {
+            Ball* b = e.first.Get();
+            if (!b) continue;
+            if (b->BallColor() == origin.BallColor() && b->Colored() && !b->ConnectedWithBase &&
+                !Visited(*b)) {
+                Visit(*b);
+                Chain(*b, origin);
+            }
         }
-        CollectBase(*b, visited, base);
     }
-}
 
-void CollectLinked(const Ball& from, BallStack& out) {
-    for (const BallJoints::Entry& e : from.Joints.Entries()) {
-        Ball* b = e.first.Get();
-        if (!b || Contains(out, b)) continue;
-        out.emplace_back(b);
-        CollectLinked(*b, out);
+    // Returns from the level that found a base; the levels above go on with their neighbours,
+    // so the last base found wins.
+    void Base(const Ball& from, engine::Ref<Ball>& base) {
+        for (const BallJoints::Entry& e : from.Joints.Entries()) {
+            Ball* b = e.first.Get();
+            if (!b || b->Destroyed || Visited(*b)) continue;
+            Visit(*b);
+            if (b->Electrified() || b->ConnectedWithBase || b->IsHolder()) {
+                base = b;
+                return;
+            }
+            Base(*b, base);
+        }
     }
-}
 
-}  // namespace
+    void Linked(const Ball& from) {
+        for (const BallJoints::Entry& e : from.Joints.Entries()) {
+            Ball* b = e.first.Get();
+            if (!b || Visited(*b)) continue;
+            Visit(*b);
+            Linked(*b);
+        }
+    }
+
+    BallStack& out;
+    const std::size_t first;
+};
 
 BallStack& Ball::GetBallsChain() {
     ballsInChain.clear();
-    CollectChain(*this, *this, ballsInChain);
+    BallGraphSearch(ballsInChain).Chain(*this, *this);
     return ballsInChain;
 }
 
@@ -628,13 +647,13 @@ engine::Routine Ball::FreezeRoutine(FrozenLook look) {
 Ball* Ball::GetBaseBall() {
     baseBall.Reset();
     ballsInChain.clear();
-    CollectBase(*this, ballsInChain, baseBall);
+    BallGraphSearch(ballsInChain).Base(*this, baseBall);
     return baseBall.Get();
 }
 
 BallStack& Ball::GetLinkedBalls() {
     ballsInChain.clear();
-    CollectLinked(*this, ballsInChain);
+    BallGraphSearch(ballsInChain).Linked(*this);
     return ballsInChain;
 }
 

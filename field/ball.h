@@ -116,6 +116,11 @@ class Ball : public engine::Component {
   protected:
     bool gunBall = false;
     int waveNum = 0;
+    // The graph searches' "already on the stack" mark. A field of a hundred balls asked for
+    // each ball's base (a save after every shot) would otherwise scan the stack for every
+    // neighbour of every ball.
+    bool searchMark = false;
+    friend struct BallGraphSearch;
     BallStack path;
     BallStack wavedBalls;
     BallStack ballsInChain;
