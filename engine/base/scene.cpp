@@ -142,6 +142,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && object_->activeI
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && object_ && object_->activeInHierarchy_) object_->scene_->List(*this);
     if (!created_ || !object_->activeInHierarchy_) return;
     if (enabled) {
         GetScene().Activated(*this);
@@ -197,6 +198,11 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) {
+        for (const auto& c : components_) {
+            if (c->enabled_) scene_->List(*c);
+        }
+    }
     const bool hooks = !UnderConstruction() && !destroying_;
     // Indexes, not iterators: hooks may add components or children.
     for (std::size_t i = 0; hooks && i < components_.size(); ++i) {
@@ -284,7 +290,65 @@ void Scene::Awaken(SceneObject& obj) {
 
 void Scene::Register(Component& c) {
     c.registryIndex_ = components_.size();
+    c.sequence_ = ++nextSequence_;
     components_.push_back(&c);
+    if (c.IsActiveAndEnabled()) List(c);
+}
+
+void Scene::Unregister(Component& c) {
+    components_[c.registryIndex_] = nullptr;
+    for (int h = 0; h < Component::kHookKinds; ++h) {
+        if (c.listed_ & (1u << h)) Unlist(c, h);
+    }
+    needsCompaction_ = true;
+}
+
+void Scene::List(Component& c) {
+    for (int h = 0; h < Component::kHookKinds; ++h) {
+        const unsigned bit = 1u << h;
+        if (!(c.hooks_ & bit) || (c.listed_ & bit)) continue;
+        std::vector<RunEntry>& list = runLists_[h];
+        auto at = std::lower_bound(list.begin(), list.end(), c.sequence_, SequenceBefore);
+        list.insert(at, RunEntry{c.sequence_, &c});
+        c.listed_ |= static_cast<std::uint8_t>(bit);
+    }
+}
+
+void Scene::Unlist(Component& c, int h) {
+    std::vector<RunEntry>& list = runLists_[h];
+    auto at = std::lower_bound(list.begin(), list.end(), c.sequence_, SequenceBefore);
+    assert(at != list.end() && at->component == &c && "run list out of step");
+    list.erase(at);
+    c.listed_ &= static_cast<std::uint8_t>(~(1u << h));
+}
+
+// Every component with the hook, in creation order, that is started, active and enabled when
+// its turn comes; components made meanwhile wait for the next run. A hook may enable, disable,
+// make and destroy anything, so after each call the walk finds its place again by sequence.
+void Scene::RunHook(int h, void (Component::*fn)()) {
+    std::vector<RunEntry>& list = runLists_[h];
+    const std::uint64_t last = nextSequence_;
+    std::size_t i = 0;
+    while (i < list.size() && list[i].sequence <= last) {
+        Component* c = list[i].component;
+        if (!c->IsActiveAndEnabled()) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            c->listed_ &= static_cast<std::uint8_t>(~(1u << h));
+            continue;
+        }
+        if (!c->started_) {
+            ++i;
+            continue;
+        }
+        const std::uint64_t done = list[i].sequence;
+        (c->*fn)();
+        if (i < list.size() && list[i].sequence == done) {
+            ++i;
+        } else {
+            i = static_cast<std::size_t>(
+                std::lower_bound(list.begin(), list.end(), done + 1, SequenceBefore) - list.begin());
+        }
+    }
 }
 
 void Scene::Activated(Component& c) {
@@ -386,7 +450,7 @@ void Scene::DestroyTree(SceneObject& obj) {
     obj.transform_.parent_ = nullptr;
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
         SceneObject* o = *it;
-        for (auto& c : o->components_) components_[c->registryIndex_] = nullptr;
+        for (auto& c : o->components_) Unregister(*c);
         o->transform_.children_.clear();
         objects_[o->registryIndex_].reset();
     }
@@ -403,7 +467,7 @@ void Scene::DestroyComponentNow(Component& c) {
         c.OnDestroy();
     }
     routines_.StopOwner(&c);
-    components_[c.registryIndex_] = nullptr;
+    Unregister(c);
     std::erase_if(o.components_, [&c](const auto& p) { return p.get() == &c; });
     needsCompaction_ = true;
 }
@@ -429,11 +493,7 @@ std::size_t Scene::ObjectCount() const {
 
 void Scene::RunFixedUpdates() {
     time_.inFixedStep = true;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunHook(Component::kFixedUpdate, &Component::FixedUpdate);
     time_.inFixedStep = false;
 }
 
@@ -447,11 +507,7 @@ void Scene::RunStartsAndUpdates() {
         }
     }
     pendingStart_.clear();
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
-    }
+    RunHook(Component::kUpdate, &Component::Update);
     const std::size_t hooks = updateHooks_.size();  // hooks added now run from next frame
     for (std::size_t i = 0; i < hooks; ++i) {
         if (updateHooks_[i].second) updateHooks_[i].second();
@@ -459,11 +515,7 @@ void Scene::RunStartsAndUpdates() {
 }
 
 void Scene::RunLateUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    RunHook(Component::kLateUpdate, &Component::LateUpdate);
 }
 
 void Scene::FlushDestroyed() {

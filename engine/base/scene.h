@@ -148,13 +148,55 @@ private:
     friend class Scene;
     friend class PhysicsDispatch;
 
+    // The per-frame hooks a component type declares again below Component. The scene walks
+    // only the components that have each one: most (bodies, colliders, renderers, widgets)
+    // have none, and a frame of play would otherwise make thousands of empty virtual calls.
+    // A hook that cannot be seen from here (declared again, protected, further down) counts
+    // as declared, so a mistake can only cost a call, never skip one.
+    enum HookKind { kUpdate, kLateUpdate, kFixedUpdate, kHookKinds };
+    static constexpr std::uint8_t kAllHooks = (1u << kHookKinds) - 1;
+    using HookFn = void (Component::*)();
+    template <class T>
+    static constexpr bool DeclaresUpdate() {
+        if constexpr (requires { &T::Update; }) {
+            return !std::is_same_v<decltype(&T::Update), HookFn>;
+        } else {
+            return true;
+        }
+    }
+    template <class T>
+    static constexpr bool DeclaresLateUpdate() {
+        if constexpr (requires { &T::LateUpdate; }) {
+            return !std::is_same_v<decltype(&T::LateUpdate), HookFn>;
+        } else {
+            return true;
+        }
+    }
+    template <class T>
+    static constexpr bool DeclaresFixedUpdate() {
+        if constexpr (requires { &T::FixedUpdate; }) {
+            return !std::is_same_v<decltype(&T::FixedUpdate), HookFn>;
+        } else {
+            return true;
+        }
+    }
+    template <class T>
+    static constexpr std::uint8_t HooksOf() {
+        return static_cast<std::uint8_t>((DeclaresUpdate<T>() ? 1u << kUpdate : 0) |
+                                         (DeclaresLateUpdate<T>() ? 1u << kLateUpdate : 0) |
+                                         (DeclaresFixedUpdate<T>() ? 1u << kFixedUpdate : 0));
+    }
+
     SceneObject* object_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroying_ = false;
+    std::uint8_t hooks_ = kAllHooks;  // set by AddComponent from the type
+    std::uint8_t listed_ = 0;         // the hooks whose run list holds this component
     std::size_t registryIndex_ = 0;  // position in the scene's creation-order list
+    std::uint64_t sequence_ = 0;     // creation order, for the run lists
 };
 
 class SceneObject : public Object {
@@ -188,6 +230,7 @@ public:
     T& AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->Component::hooks_ = Component::HooksOf<T>();
         T& ref = *c;
         Attach(std::move(c));
         return ref;
@@ -365,6 +408,11 @@ private:
     friend class Transform;
 
     void Register(Component& c);
+    void Unregister(Component& c);
+    // Puts `c` on the run lists of its hooks (it may have become active and enabled).
+    void List(Component& c);
+    void Unlist(Component& c, int hook);
+    void RunHook(int hook, void (Component::*fn)());
     void Awaken(SceneObject& obj);
     void Activated(Component& c);
     void Deactivated(Component& c, bool stopRoutines);
@@ -376,6 +424,20 @@ private:
     std::uint64_t id_;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;     // creation order; nulled when destroyed
+    // For each hook (by Component::HookKind), in creation order, the components that have it
+    // and may be active and enabled: every component that is active and enabled is there,
+    // put in when it becomes so; one that is not is taken out when a frame meets it. A frame
+    // of play has thousands of components with a hook (pooled effects, sound sources) and a
+    // few dozen of them live.
+    struct RunEntry {
+        std::uint64_t sequence;
+        Component* component;
+    };
+    static bool SequenceBefore(const RunEntry& e, std::uint64_t sequence) {
+        return e.sequence < sequence;
+    }
+    std::vector<RunEntry> runLists_[Component::kHookKinds];
+    std::uint64_t nextSequence_ = 0;
     std::vector<Ref<Component>> pendingStart_;
     struct Delayed {
         Ref<SceneObject> obj;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,92 @@ TEST(Components, InactiveObjectsWaitForActivationAndDisabledSkipUpdates) {
     parent.SetActive(false);
     parent.SetActive(true);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"o.enable", "o.disable", "o.enable"}));
+}
+
+// The scene walks only the components whose type has the hook and that may be live; whatever
+// a hook does to the others, each frame must still run exactly those that are started, active
+// and enabled when their turn comes, in creation order.
+TEST(Components, EveryFrameHooksFollowCreationOrderWhateverHooksDoToEachOther) {
+    struct Meddler : Component {
+        std::function<void()> onUpdate, onLate, onFixed;
+        void Update() override { if (onUpdate) onUpdate(); }
+        void LateUpdate() override { if (onLate) onLate(); }
+        void FixedUpdate() override { if (onFixed) onFixed(); }
+    };
+    // Its Update is Recorder's, reached through a class that does not declare it again.
+    struct Inherits : Recorder {
+        using Recorder::Recorder;
+    };
+    Journal j;  // outlives the scene: teardown hooks write to it
+    Scene scene;
+    auto make = [&](const char* name) -> Recorder& {
+        return scene.CreateObject(name).AddComponent<Recorder>(j);
+    };
+    Recorder& early = make("early");
+    Meddler& meddler = scene.CreateObject("meddler").AddComponent<Meddler>();
+    make("later");
+    Recorder& enabled = make("enabled");
+    Recorder& disabled = make("disabled");
+    Recorder& destroyed = make("destroyed");
+    Recorder& inactive = make("inactive");
+    scene.CreateObject("inherits").AddComponent<Inherits>(j);
+    StepFrame(scene);
+
+    early.SetEnabled(false);
+    enabled.SetEnabled(false);
+    inactive.Object().SetActive(false);
+    StepFrame(scene);  // out of the frame, and out of the walk
+    j.lines.clear();
+    Ref<Recorder> destroyedRef(destroyed);
+    meddler.onUpdate = [&] {
+        early.SetEnabled(true);  // behind the walk already: its next update is next frame's
+        enabled.SetEnabled(true);
+        inactive.Object().SetActive(true);
+        disabled.SetEnabled(false);
+        scene.DestroyImmediate(destroyed.Object());
+        make("made");  // made during the walk: waits for the next frame
+    };
+    StepFrame(scene);
+    std::vector<std::string> updates;
+    for (const std::string& l : j.lines) {
+        if (l.ends_with(".update")) updates.push_back(l);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"later.update", "enabled.update",
+                                                 "inactive.update", "inherits.update"}));
+    EXPECT_FALSE(destroyedRef);
+
+    meddler.onUpdate = nullptr;
+    j.lines.clear();
+    StepFrame(scene);
+    updates.clear();
+    for (const std::string& l : j.lines) {
+        if (l.ends_with(".update")) updates.push_back(l);
+    }
+    EXPECT_EQ(updates, (std::vector<std::string>{"early.update", "later.update", "enabled.update",
+                                                 "inactive.update", "inherits.update",
+                                                 "made.update"}));
+
+    // Fixed steps walk the same way: a component switched on by an earlier one's step runs in
+    // that step, one switched off does not.
+    struct Stepper : Component {
+        std::vector<std::string>* order = nullptr;
+        void FixedUpdate() override { order->push_back(Object().Name()); }
+    };
+    std::vector<std::string> steps;
+    Stepper& on = scene.CreateObject("on").AddComponent<Stepper>();
+    Stepper& off = scene.CreateObject("off").AddComponent<Stepper>();
+    on.order = off.order = &steps;
+    StepFrame(scene);  // starts them
+    on.SetEnabled(false);
+    scene.RunFixedUpdates();  // out of the walk
+    EXPECT_EQ(steps, std::vector<std::string>{"off"});
+    steps.clear();
+    meddler.onFixed = [&] {
+        on.SetEnabled(true);
+        off.SetEnabled(false);
+    };
+    scene.RunFixedUpdates();
+    EXPECT_EQ(steps, std::vector<std::string>{"on"});
 }
 
 TEST(Templates, BuildThenAwakenWithDesignerValuesAtPositionUnderParent) {
