@@ -473,7 +473,9 @@ int RunIn(const Options& options, const std::vector<ScriptEntry>& script, const 
         if (frame == 0) game.AfterFirstFrame();
         written = WriteShotsAt(options, frame + 1, engine) && written;
     }
-    engine.Draw();
+    // Frames run undrawn; only a picture of the last one needs it drawn (a full first draw
+    // costs as much as a few hundred frames of play).
+    if (!options.screenshotPath.empty()) engine.Draw();
 
     written = WriteOutputs(options, engine) && written;
     // The run ends as the game does when it is closed: a second run in the same home resumes
