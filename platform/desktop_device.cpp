@@ -30,12 +30,14 @@ DesktopDevice::DesktopDevice(DesktopDeviceSettings settings) : settings_(std::mo
         std::max<std::int64_t>(1, settings_.maxVibrationMilliseconds);
     settings_.lowFrequencyStrength = std::clamp(settings_.lowFrequencyStrength, 0.0f, 1.0f);
     settings_.highFrequencyStrength = std::clamp(settings_.highFrequencyStrength, 0.0f, 1.0f);
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        controllerSubsystem_ = true;
-        RefreshControllers();
-    } else {
-        Debug::LogWarningf("device: no game controller support (%s); vibration is off",
-                           SDL_GetError());
+    if (settings_.controllers) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            controllerSubsystem_ = true;
+            RefreshControllers();
+        } else {
+            Debug::LogWarningf("device: no game controller support (%s); vibration is off",
+                               SDL_GetError());
+        }
     }
     if (settings_.present) presenter_ = std::make_unique<NoticePresenter>();
 }

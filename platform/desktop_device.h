@@ -33,6 +33,10 @@ struct DesktopDeviceSettings {
     // (no browser, no handler for the address) gets the "cannot be opened" notice. A handler
     // still running then may be the browser itself, and is left alone.
     double handlerWatchSeconds = 10;
+    // Looks for game controllers to rumble. Off, SDL's controller support is never started:
+    // runs that read no device (the headless runner, the level tool) would otherwise ask SDL
+    // for its joysticks, and poll its event queue, every frame.
+    bool controllers = true;
 };
 
 class DesktopDevice final : public DeviceBridge {

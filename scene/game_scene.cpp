@@ -356,7 +356,9 @@ GameScene::GameScene(engine::Engine& engine, const SceneOptions& options,
     RegisterLayers(engine.Physics());
 
     // First, so that the platform's pump delivers its callbacks before anything calls it.
-    BuildServices(scene, options.services);
+    ServicesOptions services = options.services;
+    services.controllers = services.controllers && engine.Config().gameControllers;
+    BuildServices(scene, services);
     if (options.startInPlay) {
         // A run that starts straight in play has no use for the sign-in offer over the field.
         if (auto* prefs = engine::Preferences::Current(); prefs && !prefs->HasKey("LoginSuggested"))

@@ -83,6 +83,7 @@ SoundManager::ClipPtr MusicWhenMade(std::string_view name) {
 void PlatformServices::Make(const ServicesOptions& options) {
     engine::platform::DesktopDeviceSettings deviceSettings;
     deviceSettings.present = options.present;
+    deviceSettings.controllers = options.controllers;
     device_ = std::make_unique<engine::platform::DesktopDevice>(deviceSettings);
 
     engine::platform::LocalGameServicesSettings gamesSettings;

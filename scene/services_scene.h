@@ -39,6 +39,8 @@ struct ServicesOptions {
     std::optional<double> adLoadDelaySeconds;
     // The environment may change the stand-ins' delays and failures (runs of the whole game).
     bool readEnvironment = true;
+    // The device rumbles game controllers (off where the engine reads none).
+    bool controllers = true;
 };
 
 // Owns the platform stand-ins for the scene's lifetime and keeps their screens in the

@@ -265,6 +265,23 @@ TEST(DesktopDeviceVibration, AControllerPluggedInIsFoundByTheFirstVibration) {
     EXPECT_EQ(pad.rumble.calls, 1);
 }
 
+TEST(DesktopDeviceVibration, WithoutControllersNoneIsLookedForNorRumbled) {
+    DesktopDeviceSettings on;
+    on.present = false;
+    DesktopDevice looking(on);  // SDL's joysticks up for the pad
+    Pad pad;
+    ASSERT_GE(pad.index, 0) << SDL_GetError();
+
+    DesktopDeviceSettings off = on;
+    off.controllers = false;
+    DesktopDevice device(off);
+    device.Pump(0.016f);
+    EXPECT_EQ(device.ControllerCount(), 0);
+    EXPECT_FALSE(device.CanVibrate());
+    device.Vibrate(40);
+    EXPECT_EQ(pad.rumble.calls, 0);
+}
+
 class DesktopDeviceScreenshot : public ::testing::Test {
   protected:
     void SetUp() override {
