@@ -7,18 +7,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Tundrix_Engine {
 
 std::vector<engine::Vec3> Curver::MakeSmoothCurve(std::span<const engine::Vec3> arrayToCurve,
                                                   float smoothness) {
-    std::vector<engine::Vec3> result, work;
+    std::vector<engine::Vec3> result;
+    std::vector<float> work;
     MakeSmoothCurve(arrayToCurve, smoothness, result, work);
     return result;
 }
 
+namespace {
+
+// Four output points at a time: lane l of every value belongs to the point at t[l]. Each lane
+// goes through the very operations a single point would, so the curve is the same to the last
+// bit as one made point by point; made four at a time, the rope's curve costs a quarter.
+using Lanes = float __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 4;
+
+Lanes Load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void Store(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
+
 void Curver::MakeSmoothCurve(std::span<const engine::Vec3> arrayToCurve, float smoothness,
-                             std::vector<engine::Vec3>& result, std::vector<engine::Vec3>& work) {
+                             std::vector<engine::Vec3>& result, std::vector<float>& work) {
     if (smoothness < 1.0f) smoothness = 1.0f;
     const std::size_t n = arrayToCurve.size();
     // nearbyint rounds halves to even in the default rounding mode.
@@ -27,15 +48,34 @@ void Curver::MakeSmoothCurve(std::span<const engine::Vec3> arrayToCurve, float s
     result.clear();
     if (n == 0) return;
     const float last = static_cast<float>(m) - 1.0f;
-    // One working copy, refilled for every output point (de Casteljau).
-    work.resize(n);
-    for (std::size_t k = 0; k < m; ++k) {
-        const float t = last > 0 ? std::clamp(static_cast<float>(k) / last, 0.0f, 1.0f) : 0.0f;
-        std::copy(arrayToCurve.begin(), arrayToCurve.end(), work.begin());
-        for (std::size_t j = n - 1; j >= 1; --j) {
-            for (std::size_t i = 0; i < j; ++i) work[i] = work[i] * (1.0f - t) + work[i + 1] * t;
+    // De Casteljau: for every output point a working copy of the input, blended down to one
+    // point. Here the copies of four output points, one coordinate after the other.
+    work.resize(3 * n * kLanes);
+    float* const x = work.data();
+    float* const y = x + n * kLanes;
+    float* const z = y + n * kLanes;
+    for (std::size_t k0 = 0; k0 < m; k0 += kLanes) {
+        Lanes t;
+        for (std::size_t l = 0; l < kLanes; ++l) {
+            const std::size_t k = std::min(k0 + l, m - 1);
+            t[l] = last > 0 ? std::clamp(static_cast<float>(k) / last, 0.0f, 1.0f) : 0.0f;
         }
-        result.push_back(work[0]);
+        const Lanes u = 1.0f - t;
+        for (std::size_t i = 0; i < n; ++i) {
+            const engine::Vec3 p = arrayToCurve[i];
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                x[i * kLanes + l] = p.x;
+                y[i * kLanes + l] = p.y;
+                z[i * kLanes + l] = p.z;
+            }
+        }
+        for (std::size_t j = n - 1; j >= 1; --j) {
+            for (std::size_t i = 0; i < j; ++i) {
+                float* const c[] = {x + i * kLanes, y + i * kLanes, z + i * kLanes};
+                for (float* p : c) Store(p, Load(p) * u + Load(p + kLanes) * t);
+            }
+        }
+        for (std::size_t l = 0; l < kLanes && k0 + l < m; ++l) result.push_back({x[l], y[l], z[l]});
     }
 }
 

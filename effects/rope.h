@@ -30,7 +30,7 @@ class Curver {
     // The same into `out`, with `work` as the blending buffer: a caller that keeps both across
     // frames draws its curve without touching the heap.
     static void MakeSmoothCurve(std::span<const engine::Vec3> arrayToCurve, float smoothness,
-                                std::vector<engine::Vec3>& out, std::vector<engine::Vec3>& work);
+                                std::vector<engine::Vec3>& out, std::vector<float>& work);
 };
 
 class Rope : public engine::Component {
@@ -59,7 +59,8 @@ class Rope : public engine::Component {
 
     std::vector<engine::Vec3> points;
     bool shorted = false;
-    std::vector<engine::Vec3> curve_, work_;
+    std::vector<engine::Vec3> curve_;
+    std::vector<float> work_;
     // The rope's own stream, forked from the game's when it starts: a decoration must not
     // change what the game draws next (a seeded replay plays the same with or without ropes).
     engine::RandomState random_;

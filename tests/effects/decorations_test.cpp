@@ -10,7 +10,9 @@
 
 #include "engine/base/random.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace effects_test {
 namespace {
@@ -58,6 +60,45 @@ TEST(Curver, SmoothnessIsAtLeastOneAndRoundsHalvesToEven) {
     ExpectNear(single[0], one[0]);
     ExpectNear(single[1], one[0]);
     EXPECT_TRUE(Curver::MakeSmoothCurve(std::span<const Vec3>{}, 2).empty());
+}
+
+// The curve is made several points at a time; each must be exactly the point that blending a
+// copy of the input on its own gives, whatever the count of points (a partial last group,
+// one point, a rope's thirteen links), and the buffers reused from a longer curve must not leak
+// into a shorter one.
+TEST(Curver, EveryPointIsExactlyTheOneBlendedOnItsOwn) {
+    auto reference = [](const std::vector<Vec3>& in, std::size_t m) {
+        std::vector<Vec3> out;
+        const float last = static_cast<float>(m) - 1.0f;
+        for (std::size_t k = 0; k < m; ++k) {
+            const float t = last > 0 ? std::clamp(static_cast<float>(k) / last, 0.0f, 1.0f) : 0.0f;
+            std::vector<Vec3> p = in;
+            for (std::size_t j = p.size() - 1; j >= 1; --j) {
+                for (std::size_t i = 0; i < j; ++i) p[i] = p[i] * (1.0f - t) + p[i + 1] * t;
+            }
+            out.push_back(p[0]);
+        }
+        return out;
+    };
+    engine::RandomState random(11);
+    std::vector<Vec3> out;
+    std::vector<float> work;
+    for (std::size_t n : {13u, 1u, 2u, 3u, 5u, 9u}) {
+        for (float smoothness : {2.0f, 1.0f, 3.0f}) {
+            std::vector<Vec3> in(n);
+            for (Vec3& p : in) p = {random.Range(-6.0f, 6.0f), random.Range(7.0f, 9.0f), 0.25f};
+            Curver::MakeSmoothCurve(in, smoothness, out, work);
+            const std::vector<Vec3> expected =
+                reference(in, n * static_cast<std::size_t>(smoothness));
+            SCOPED_TRACE(testing::Message() << n << " points, smoothness " << smoothness);
+            ASSERT_EQ(out.size(), expected.size());
+            for (std::size_t k = 0; k < out.size(); ++k) {
+                EXPECT_EQ(out[k].x, expected[k].x) << k;
+                EXPECT_EQ(out[k].y, expected[k].y) << k;
+                EXPECT_EQ(out[k].z, expected[k].z) << k;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------- Rope
