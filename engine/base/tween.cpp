@@ -162,6 +162,9 @@ class TweenSystem {
     std::size_t Running() const { return running_; }
 
     void Update(Scene& scene) {
+        // Most frames of play move nothing by tween, and the records (kept for the busiest
+        // moment) would be walked for nothing.
+        if (running_ == 0) return;
         ++passDepth_;
         const float dt = scene.Clock().deltaTime;
         const std::uint64_t frame = scene.Clock().frameCount;
