@@ -28,6 +28,12 @@ constexpr double kFrameTime = 1.0 / 60.0;
 constexpr int kStartFrames = 300;
 // Frames a shot after the last move may still take to clear the level.
 constexpr int kLastShotFrames = 240;
+// A first shot is watched until the field has been still this long (or its time is up): no
+// shot in flight, nothing bursting, no hanging ball swinging, the count of hanging coloured
+// balls unchanged. A field still for a second and a half does not shear any more.
+constexpr int kStillFrames = 90;
+// Hanging balls slower than this (units a second) are at rest.
+constexpr float kRestSpeed = 0.6f;
 
 // A folder for the game's data and saves, one per process under a base that the first
 // process made and removes at exit (workers leave with _exit and never remove it).
@@ -131,6 +137,21 @@ void Inject(engine::Engine& engine, engine::InputEventKind kind, engine::Vec2 at
 
 int HangingColored() {
     return tundrix_autoplay::ViewGameField().coloredCount;
+}
+
+// Nothing on the field is flying, bursting or swinging.
+bool FieldStill() {
+    Balls* balls = Balls::i();
+    if (!balls) return true;
+    for (const auto& ref : balls->AllBalls()) {
+        const Ball* b = ref.Get();
+        if (!b || b->GunBall()) continue;
+        if (b->Destroying() || (b->Moving() && b->Vel().SqrMagnitude() > 4.0f)) return false;
+    }
+    for (const tundrix_autoplay::FieldBall& b : tundrix_autoplay::ViewGameField().balls) {
+        if (b.hanging && b.vel.SqrMagnitude() > kRestSpeed * kRestSpeed) return false;
+    }
+    return true;
 }
 
 PlayResult RunJob(const Level& level, const PlayJob& job) {
@@ -257,7 +278,14 @@ FirstShot TryFirstShot(const Level& level, BallColor color, float degrees, float
         game.Frame();
     }
     const int end = game.FrameCount() + static_cast<int>(static_cast<double>(seconds) / kFrameTime);
-    while (game.FrameCount() < end && !Balls::LevelOver()) game.Frame();
+    int stillFor = 0;
+    int hanging = s.colored;
+    while (game.FrameCount() < end && !Balls::LevelOver() && stillFor < kStillFrames) {
+        game.Frame();
+        const int now = HangingColored();
+        stillFor = now == hanging && FieldStill() ? stillFor + 1 : 0;
+        hanging = now;
+    }
     s.taken = Balls::Outcome == Balls::LevelOutcome::Cleared ? s.colored
                                                               : s.colored - HangingColored();
     return s;
