@@ -36,10 +36,18 @@ bool MainMenu::Show() {
     return Menu::Show();
 }
 
+void MainMenu::OnEnable() {
+    Menu::OnEnable();
+    shownSignetIn_.reset();
+}
+
 void MainMenu::LateUpdate() {
     Menu::LateUpdate();
     const PlayGameServiceManager* services = PlayGameServiceManager::i();
-    SetSignInBtnState(services && services->Authenticated());
+    const bool signetIn = services && services->Authenticated();
+    if (shownSignetIn_ == signetIn) return;
+    SetSignInBtnState(signetIn);
+    shownSignetIn_ = signetIn;
 }
 
 void MainMenu::SetSignInBtnState(bool signetIn) {

@@ -10,6 +10,7 @@
 #include "engine/base/scene.h"
 #include "ui/menu.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,8 +91,16 @@ class MainMenu : public Menu {
   protected:
     void OnCreate() override;
     void Start() override;
-    // The back key, then the sign-in buttons from the game service's state.
+    void OnEnable() override;
+    // The back key, then the sign-in buttons from the game service's state, each time it
+    // changes (and once each time the menu comes up).
     void LateUpdate() override;
+
+  private:
+    // The state SetSignInBtnState last applied while the menu was up; empty until the first.
+    // Applying it reads and may write the preferences store, which a menu standing still
+    // has no reason to do every frame.
+    std::optional<bool> shownSignetIn_;
 };
 
 // The question the back key asks on the main menu: quit the game, or stay.

@@ -61,10 +61,16 @@ TEST_F(MainMenuTest, TheSignInButtonsFollowTheServiceAndTheFlagIsKept) {
     EXPECT_TRUE(main->SignOutBtn->ActiveSelf());
     EXPECT_TRUE(PlayGameServiceManager::IsSignetIn());
 
-    // The flag follows the service, whoever changed it: the menu writes what it sees.
+    // The menu writes the flag when the service's state changes and each time it comes up,
+    // not every frame: a menu standing still leaves the store alone.
     engine_->Prefs().SetInt("IsSignetIn", 0);
     Frame();
-    EXPECT_TRUE(PlayGameServiceManager::IsSignetIn());
+    EXPECT_FALSE(PlayGameServiceManager::IsSignetIn());
+    main->Object().SetActive(false);
+    main->Object().SetActive(true);
+    Frame();
+    EXPECT_TRUE(PlayGameServiceManager::IsSignetIn()) << "shown again, it writes what it sees";
+    EXPECT_FALSE(main->SignInBtn->ActiveSelf());
 
     Click("SignOutButton");
     Frame();
