@@ -84,6 +84,7 @@ void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Tran
     line.SetPositionCount(v.waterColumns);
     line.SetWidth(v.waterWidth, v.waterWidth);
     line.SetSortingOrder(-4);  // behind the gun's tray: the gun stands in the water
+    line.SetAmbient(true);
     auto& surface = water.AddComponent<WaterWave>();
     surface.line = line;
     surface.DeltaY = v.waterDeltaY;
@@ -106,6 +107,7 @@ void BuildDecorations(engine::Scene& scene, engine::Transform& rig, engine::Tran
     ropeLine.SetWidth(v.ropeWidth, v.ropeWidth);
     ropeLine.SetColors(v.ropeColor, v.ropeColor);
     ropeLine.SetSortingOrder(-2);
+    ropeLine.SetAmbient(true);
     auto& rope = ropeObj.AddComponent<Rope>();
     rope.Line = ropeLine;
     engine::Rigidbody2D* previous = nullptr;

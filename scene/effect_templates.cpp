@@ -170,13 +170,16 @@ engine::Template<Effect> FromLook(const char* name, const art::Catalog& art,
     });
 }
 
-engine::Template<Effect> Bolt(const char* name, const art::Catalog& art) {
+// `standing`: a bolt that stays as long as a joint does and flickers all the while; like the
+// garland it is scenery in motion, which alone does not keep the window at its full rate.
+engine::Template<Effect> Bolt(const char* name, const art::Catalog& art, bool standing) {
     const art::BoltLook* look = art::FindBoltLook(name);
     if (!look) engine::Debug::LogWarningf("scene: no look for the bolt %s", name);
     const art::Catalog* a = &art;
-    return engine::Template<Effect>(name, [look, a](engine::SceneObject& o) {
+    return engine::Template<Effect>(name, [look, a, standing](engine::SceneObject& o) {
         auto& line = o.AddComponent<engine::LineRenderer>();
         line.SetSortingOrder(draw_order::kEffectsOver);
+        line.SetAmbient(standing);
         auto& bolt = o.AddComponent<Lightning>();
         bolt.Line = line;
         if (!look) return;
@@ -225,9 +228,9 @@ void SetEffectTemplates(Effects& fx, const art::Catalog& art) {
         FromLook<Tundrix_Engine::FreezeProcessEffect>("FreezeProcessEffect", art);
     fx.BrushProcessEffect =
         FromLook<Tundrix_Engine::BrushProcessEffect>("BrushProcessEffect", art);
-    fx.LightningEffect = Bolt("LightningEffect", art);
-    fx.JointLightning = Bolt("JointLightning", art);
-    fx.ChainSegment = Bolt("ChainSegment", art);
+    fx.LightningEffect = Bolt("LightningEffect", art, false);
+    fx.JointLightning = Bolt("JointLightning", art, true);
+    fx.ChainSegment = Bolt("ChainSegment", art, true);
     fx.Coin = FromLook<Tundrix_Engine::Coin>("Coin", art, &CoinBody);
     fx.BallCollisionEffect = FromLook<BallCollision>("BallCollisionEffect", art);
     fx.JoinEffect = FromLook<JoinCollision>("JoinEffect", art);

@@ -22,6 +22,12 @@ class Renderable : public Component {
     int SortingOrder() const { return sortingOrder_; }
     void SetSortingOrder(int order) { sortingOrder_ = order; }
 
+    // Scenery in motion (a garland swaying, water rippling): frames in which only ambient
+    // renderers changed count as still for the pacing of a window's frames, so such scenery
+    // alone is drawn at a still window's slower rate instead of keeping it at the full one.
+    bool Ambient() const { return ambient_; }
+    void SetAmbient(bool ambient) { ambient_ = ambient; }
+
     // Creation order, the last tie-breaker of the draw order.
     std::uint64_t Sequence() const { return sequence_; }
 
@@ -47,6 +53,7 @@ class Renderable : public Component {
     std::uint64_t sequence_;
     std::size_t registryIndex_ = 0;
     bool registered_ = false;
+    bool ambient_ = false;
 };
 
 }  // namespace engine

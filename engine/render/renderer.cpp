@@ -75,6 +75,9 @@ enum class CommandKind : std::uint8_t { Copy, Geometry, Fill, Clip, NoClip };
 struct DrawCommand {
     CommandKind kind = CommandKind::Copy;
     bool flipX = false, flipY = false;
+    // Drawn for an ambient renderer. Not part of what the call draws (left out of the
+    // comparisons): only what a difference means for the frame loop.
+    bool ambient = false;
     const Texture* texture = nullptr;  // null once the texture is gone (replay skips it)
     std::uint64_t uid = 0, version = 0;
     PixelRect source;
@@ -243,6 +246,9 @@ struct Renderer::Impl {
     bool recordingClipped = false;  // a clip is in force for the next recorded call
     bool shownValid = false;
     bool presented = false;
+    // Every call that differs between the last frame and the one before it is ambient (set
+    // where the two were compared call by call).
+    bool changedOnlyAmbient = false;
     // The software renderer keeps the frame on screen in `canvas` (the game area's size): a
     // changed frame is drawn again only where its calls differ from the frame there, and the
     // canvas is copied to the output. `canvasValid`: it holds `shown`, pixel for pixel.
@@ -578,6 +584,9 @@ void Renderer::StartAcceleratorProbe() {
 bool Renderer::Presented() const {
     return impl_->presented;
 }
+bool Renderer::PresentedOnlyAmbient() const {
+    return impl_->presented && impl_->changedOnlyAmbient;
+}
 void Renderer::Invalidate() {
     impl_->shownValid = false;
     impl_->canvasValid = false;
@@ -783,6 +792,7 @@ void Renderer::ForgetTexture(const Texture& texture) {
 
 bool Renderer::Impl::RenderFrame(Scene& scene, bool force) {
     stats = RenderStats{};
+    changedOnlyAmbient = false;
     drewFrame = true;
     lastScene = &scene;
     lastSceneId = scene.Id();
@@ -902,6 +912,11 @@ bool IsDrawing(const DrawCommand& c) {
     return c.kind != CommandKind::Clip && c.kind != CommandKind::NoClip;
 }
 
+// A difference in this call is a difference in scenery only (a clip draws nothing itself).
+bool Ambient(const DrawCommand& c) {
+    return c.ambient || !IsDrawing(c);
+}
+
 }  // namespace
 
 void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
@@ -941,6 +956,13 @@ void Renderer::Impl::Replay(Renderer& owner, const FrameRecord& frame) {
         return;
     }
     shownOnWindow = false;
+    // Drawn whole, but what changed still tells the frame loop whether scenery alone moved.
+    if (shownValid && shown.letterbox == frame.letterbox && shown.background == frame.background) {
+        Reach(frame, reachNew);
+        damage.clear();
+        damage.reserve(kMaxDamageRects + 1);
+        FindDamage(frame);
+    }
     if (bars || box.width <= 0 || box.height <= 0) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -1039,12 +1061,15 @@ void Renderer::Impl::FindDamage(const FrameRecord& frame) {
     };
     const std::size_t na = frame.commands.size(), nb = shown.commands.size();
     std::size_t a = 0, b = 0;
+    changedOnlyAmbient = true;
     auto skipA = [&](std::size_t& i) {
         AddCallDamage(frame, i, reachNew[i]);
+        changedOnlyAmbient = changedOnlyAmbient && Ambient(frame.commands[i]);
         ++i;
     };
     auto skipB = [&](std::size_t& j) {
         AddCallDamage(shown, j, reachShown[j]);
+        changedOnlyAmbient = changedOnlyAmbient && Ambient(shown.commands[j]);
         ++j;
     };
     while (a < na && b < nb) {
@@ -1327,7 +1352,15 @@ void Renderer::Impl::DrawWorld(Scene& scene, const Camera& camera) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
-    for (const SortItem& item : items) item.renderable->Render(pass);
+    for (const SortItem& item : items) {
+        const std::size_t first = recording.commands.size();
+        item.renderable->Render(pass);
+        if (item.renderable->Ambient()) {
+            for (std::size_t k = first; k < recording.commands.size(); ++k) {
+                recording.commands[k].ambient = true;
+            }
+        }
+    }
     stats.items = static_cast<int>(items.size());
 }
 

@@ -192,6 +192,10 @@ class Renderer {
     void Draw(Scene& scene);
     // Whether the last Draw put a new picture on screen (false: it was the same as before).
     bool Presented() const;
+    // Whether the last Draw presented only changes of ambient renderers (Renderable::Ambient)
+    // on top of the picture before. Known where the frame is compared call by call with the
+    // one on screen; false whenever the whole picture had to be drawn anew.
+    bool PresentedOnlyAmbient() const;
     // The next Draw rasterizes and presents even if nothing changed (the window was exposed,
     // the output was lost).
     void Invalidate();

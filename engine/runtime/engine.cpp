@@ -279,7 +279,7 @@ class FrameTimes {
 int Engine::Run() {
     FrameTimes times(Application::IdentityEnv("FRAME_TIMES"));
     double lastStart = -1;
-    int stillFrames = 0;  // frames in a row that presented nothing
+    int stillFrames = 0;  // frames in a row that presented nothing, or scenery alone moving
     while (!QuitRequested()) {
         const double frameStart = Seconds();
         RunFrame();
@@ -288,16 +288,19 @@ int Engine::Run() {
             lastStart = frameStart;
         }
         int fps = renderer_->TargetFrameRate();
-        // Vertical sync paces a window by itself, but only a frame that was presented; a frame
-        // that changed nothing, or an unsynced one, waits out its share here.
         const bool window = !renderer_->Headless();
-        const bool synced = window && renderer_->VSync() && renderer_->Presented();
-        stillFrames = window && !renderer_->Presented() ? stillFrames + 1 : 0;
-        if (fps <= 0 && !renderer_->Presented()) fps = 60;
-        // A screen that has shown nothing new for a while (a menu at rest, a field asleep) is
-        // looked at half as often; game time is real time, so nothing runs slower, and any
-        // input ends the wait at once.
+        // Scenery moving by itself (the garland, the water) is no reason for the full rate.
+        const bool calm = !renderer_->Presented() || renderer_->PresentedOnlyAmbient();
+        stillFrames = window && calm ? stillFrames + 1 : 0;
+        // A screen that has shown nothing new for a while, or only its scenery moving (a menu
+        // at rest, a field at rest), is looked at half as often; game time is real time, so
+        // nothing runs slower, and any input ends the wait at once.
         const bool still = stillFrames >= kStillFramesBeforeSlowing;
+        // Vertical sync paces a window by itself, but only a frame that was presented at the
+        // full rate; a frame that changed nothing, a slowed one, or an unsynced one waits out
+        // its share here.
+        const bool synced = window && renderer_->VSync() && renderer_->Presented() && !still;
+        if (fps <= 0 && !renderer_->Presented()) fps = 60;
         if (still && (fps <= 0 || fps > kStillFrameRate)) fps = kStillFrameRate;
         if (fps > 0 && !synced) {
             const double left = 1.0 / fps - (Seconds() - frameStart);

@@ -119,6 +119,63 @@ TEST_F(FrameSkipTest, DriftWithinAPixelIsNotDrawnAgainAndAWholePixelIs) {
     }
 }
 
+// The frame loop slows down for frames in which only scenery moved: any other change in the
+// same frame, or a frame drawn whole, must not pass for one.
+TEST_F(FrameSkipTest, AFrameWhereOnlyAmbientRenderersChangedIsToldApart) {
+    auto& ball = AddSprite("ball", {0, 0, 0}, kRed);
+    auto& garland = AddSprite("garland", {0, 3, 0}, kGreen);
+    garland.SetAmbient(true);
+    int overlay = 0;
+    // Clipped, as the interface draws: the clip calls around a change are no change.
+    renderer->AddOverlayPass([&](engine::RenderContext& ctx) {
+        const engine::ScreenRect clip{0, 0, 200, 100};
+        ctx.SetClip(&clip);
+        ctx.FillRect({0, 0, 20.0f + static_cast<float>(overlay) * 10.0f, 20}, {0, 0, 1, 1});
+        ctx.SetClip(nullptr);
+    });
+    ASSERT_TRUE(Presents());
+    EXPECT_FALSE(renderer->PresentedOnlyAmbient()) << "the first frame is drawn whole";
+    float x = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool presented, onlyAmbient;
+    };
+    const Step steps[] = {
+        {"garland sways", [&] { garland.Object().GetTransform().SetPosition({x += 1, 3, 0}); },
+         true, true},
+        {"nothing", [] {}, false, false},
+        {"garland and ball",
+         [&] {
+             garland.Object().GetTransform().SetPosition({x += 1, 3, 0});
+             ball.Object().GetTransform().SetPosition({x, 0, 0});
+         },
+         true, false},
+        {"ball alone", [&] { ball.Object().GetTransform().SetPosition({x += 1, 0, 0}); }, true,
+         false},
+        {"garland and the interface",
+         [&] {
+             garland.Object().GetTransform().SetPosition({x += 1, 3, 0});
+             ++overlay;
+         },
+         true, false},
+        {"garland gone", [&] { garland.Object().SetActive(false); }, true, true},
+        {"garland back", [&] { garland.Object().SetActive(true); }, true, true},
+        {"a new sprite", [&] { AddSprite("new", {-2, -2, 0}, kRed); }, true, false},
+        {"the whole picture asked for",
+         [&] {
+             garland.Object().GetTransform().SetPosition({x += 1, 3, 0});
+             renderer->Invalidate();
+         },
+         true, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(Presents(), s.presented) << s.what;
+        EXPECT_EQ(renderer->PresentedOnlyAmbient(), s.onlyAmbient) << s.what;
+    }
+}
+
 // Where only part of a frame changed only that part is drawn again, over what the last frame
 // left; every frame must still be, pixel for pixel, the frame drawn whole.
 TEST_F(FrameSkipTest, AFrameDrawnOnlyWhereItChangedIsTheFrameDrawnWhole) {
