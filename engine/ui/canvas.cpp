@@ -95,7 +95,7 @@ class UIInputRouter {
             return a->sequence_ > b->sequence_;
         });
         for (Canvas* c : canvases_) {
-            c->Layout();
+            c->EnsureLayout();
             for (const Canvas::Node& n : c->nodes_) modal_ = modal_ || n.modal;
         }
     }
@@ -406,10 +406,20 @@ int Canvas::AddNode(SceneObject& object, UIRect* rect, const Affine2D& toScreen,
     return static_cast<int>(nodes_.size()) - 1;
 }
 
+void Canvas::EnsureLayout() {
+    if (laidOut_ && LayoutHolds()) return;
+    Layout();
+}
+
 void Canvas::Layout() {
     nodes_.clear();
     elements_.clear();
     clips_.clear();
+    seenObjects_.clear();
+    seenComponents_.clear();
+    seenChildren_.clear();
+    seenScale_ = Scale();
+    seenSize_ = Size();
     SceneObject& root = Object();
     UIPlacement p = RootPlacement();
     UIRect* rect = root.GetComponent<UIRect>();
@@ -421,11 +431,107 @@ void Canvas::Layout() {
         rect->ClearAnchors();
         tint.a *= rect->Alpha();
     }
+    const std::size_t seen = See(root);
     int index = AddNode(root, rect, p.toScreen, p.rect, tint, -1, -1);
-    LayoutChildren(root, index);
+    LayoutChildren(root, index, seen);
+    laidOut_ = true;
 }
 
-void Canvas::LayoutChildren(const SceneObject& object, int parentIndex) {
+std::size_t Canvas::See(const SceneObject& object) {
+    SeenObject o;
+    o.object = &object;
+    const Transform& t = object.GetTransform();
+    o.position = t.LocalPosition();
+    o.rotation = t.LocalRotation();
+    o.scale = t.LocalScale();
+    o.active = object.ActiveInHierarchy();
+    o.destroying = object.IsDestroying();
+    o.firstComponent = static_cast<std::uint32_t>(seenComponents_.size());
+    for (const auto& c : object.Components()) {
+        SeenComponent sc;
+        sc.component = c->GetHandle();
+        sc.enabled = c->Enabled();
+        sc.destroying = c->IsDestroying();
+        if (const auto* r = dynamic_cast<const UIRect*>(c.get())) {
+            sc.rect = r;
+            sc.size = r->SizeDelta();
+            sc.pivot = r->Pivot();
+            sc.anchorMin = r->AnchorMin();
+            sc.anchorMax = r->AnchorMax();
+            sc.anchored = r->Anchored();
+            sc.target = r->PointerTarget();
+            sc.modal = r->Modal();
+            sc.clip = r->ClipChildren();
+            sc.alpha = r->Alpha();
+        } else if (const auto* e = dynamic_cast<const UIElement*>(c.get())) {
+            sc.element = e;
+            sc.subtreeScale = e->SubtreeScale();
+            sc.subtreeTint = e->SubtreeTint();
+        }
+        seenComponents_.push_back(sc);
+    }
+    o.componentCount = static_cast<std::uint32_t>(seenComponents_.size()) - o.firstComponent;
+    seenObjects_.push_back(o);
+    return seenObjects_.size() - 1;
+}
+
+void Canvas::SeeChildren(const SceneObject& object, std::size_t seenIndex) {
+    SeenObject& o = seenObjects_[seenIndex];
+    const Transform& t = object.GetTransform();
+    o.walked = true;
+    o.firstChild = static_cast<std::uint32_t>(seenChildren_.size());
+    o.childCount = static_cast<std::uint32_t>(t.ChildCount());
+    for (int i = 0; i < t.ChildCount(); ++i) seenChildren_.push_back(t.GetChild(i)->Object().GetHandle());
+}
+
+bool Canvas::LayoutHolds() const {
+    if (Scale() != seenScale_ || !(Size() == seenSize_)) return false;
+    for (const SeenObject& o : seenObjects_) {
+        // Alive: the root is this canvas's object, any other was checked to be among its
+        // parent's children, noted (and checked) before it.
+        const SceneObject& object = *o.object;
+        const Transform& t = object.GetTransform();
+        if (!(t.LocalPosition() == o.position) || !(t.LocalRotation() == o.rotation) ||
+            !(t.LocalScale() == o.scale) || object.ActiveInHierarchy() != o.active ||
+            object.IsDestroying() != o.destroying ||
+            object.Components().size() != o.componentCount) {
+            return false;
+        }
+        for (std::uint32_t k = 0; k < o.componentCount; ++k) {
+            const SeenComponent& sc = seenComponents_[o.firstComponent + k];
+            const Component* c = object.Components()[k].get();
+            if (c->GetHandle() != sc.component || c->Enabled() != sc.enabled ||
+                c->IsDestroying() != sc.destroying) {
+                return false;
+            }
+            if (const UIRect* r = sc.rect) {
+                if (!(r->SizeDelta() == sc.size) || !(r->Pivot() == sc.pivot) ||
+                    !(r->AnchorMin() == sc.anchorMin) || !(r->AnchorMax() == sc.anchorMax) ||
+                    r->Anchored() != sc.anchored || r->PointerTarget() != sc.target ||
+                    r->Modal() != sc.modal || r->ClipChildren() != sc.clip ||
+                    r->Alpha() != sc.alpha) {
+                    return false;
+                }
+            } else if (const UIElement* e = sc.element) {
+                if (e->SubtreeScale() != sc.subtreeScale || !(e->SubtreeTint() == sc.subtreeTint)) {
+                    return false;
+                }
+            }
+        }
+        if (!o.walked) continue;
+        if (static_cast<std::uint32_t>(t.ChildCount()) != o.childCount) return false;
+        for (std::uint32_t i = 0; i < o.childCount; ++i) {
+            if (t.GetChild(static_cast<int>(i))->Object().GetHandle() !=
+                seenChildren_[o.firstChild + i]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Canvas::LayoutChildren(const SceneObject& object, int parentIndex, std::size_t seenIndex) {
+    SeeChildren(object, seenIndex);
     // Copied: adding nodes may move the vector.
     const Node parent = nodes_[static_cast<std::size_t>(parentIndex)];
     int childClip = parent.clip;
@@ -439,6 +545,7 @@ void Canvas::LayoutChildren(const SceneObject& object, int parentIndex) {
     const Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) {
         SceneObject& child = t.GetChild(i)->Object();
+        const std::size_t seen = See(child);
         if (!child.ActiveInHierarchy() || child.IsDestroying()) continue;
         ui_layout::ObjectTraits traits = ui_layout::Scan(child);
         if (traits.canvas) continue;  // a canvas of its own lays itself out
@@ -447,7 +554,7 @@ void Canvas::LayoutChildren(const SceneObject& object, int parentIndex) {
         if (traits.rect) tint.a *= traits.rect->Alpha();
         int index = AddNode(child, traits.rect, parent.toScreen * f.toParent, f.rect, tint,
                             parentIndex, childClip);
-        LayoutChildren(child, index);
+        LayoutChildren(child, index, seen);
     }
 }
 
@@ -480,7 +587,7 @@ std::string Canvas::NodePath(int index) const {
 void Canvas::DrawPass(RenderContext& render) {
     if (!IsActiveAndEnabled() || IsDestroying()) return;
     if (auto cache = TextCache::Existing()) cache->Tick();
-    Layout();
+    EnsureLayout();
     const float k = Scale();
     int clip = -1;
     bool clipEmpty = false;

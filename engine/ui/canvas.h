@@ -146,9 +146,18 @@ class Canvas : public Component {
     void EnsurePass();
     void RemovePass();
     void DrawPass(RenderContext& render);
+    // Lays out every active element, unless nothing the last layout read has changed since.
+    void EnsureLayout();
     // Lays out every active element now.
     void Layout();
-    void LayoutChildren(const SceneObject& object, int parentIndex);
+    void LayoutChildren(const SceneObject& object, int parentIndex, std::size_t seenIndex);
+    // Whether laying out again would give what nodes_ hold: everything the last layout read
+    // (the screen, and under the canvas every object's placement, activity, children and
+    // components, with each rectangle's and element's values) is as it was.
+    bool LayoutHolds() const;
+    // Notes what the layout reads of `object` (and, when `walked`, of its list of children).
+    std::size_t See(const SceneObject& object);
+    void SeeChildren(const SceneObject& object, std::size_t seenIndex);
     int AddNode(SceneObject& object, UIRect* rect, const Affine2D& toScreen, const Rect2& local,
                 Color tint, int parent, int clip);
     // Whether node `index` takes the pointer at `screen` (inside its rectangle and clip).
@@ -168,6 +177,37 @@ class Canvas : public Component {
     std::vector<Node> nodes_;
     std::vector<UIElement*> elements_;
     std::vector<Rect2> clips_;  // screen pixels
+
+    // What the last layout read, in the order it read it: an object is noted before its
+    // children, so when it is checked its children are known to be alive before theirs are.
+    struct SeenObject {
+        const SceneObject* object = nullptr;
+        Vec3 position, scale;
+        Quat rotation;
+        bool active = false, destroying = false;
+        std::uint32_t firstComponent = 0, componentCount = 0;
+        bool walked = false;  // its children were laid out (their list is in seenChildren_)
+        std::uint32_t firstChild = 0, childCount = 0;
+    };
+    // Objects and components are known by handle: one made where a destroyed one stood is
+    // not taken for it.
+    struct SeenComponent {
+        Handle component;
+        bool enabled = false, destroying = false;
+        // The interface's own kinds, whose values the layout reads.
+        const UIRect* rect = nullptr;
+        const UIElement* element = nullptr;
+        Vec2 size, pivot, anchorMin, anchorMax;
+        bool anchored = false, target = false, modal = false, clip = false;
+        float alpha = 1, subtreeScale = 1;
+        Color subtreeTint;
+    };
+    std::vector<SeenObject> seenObjects_;
+    std::vector<SeenComponent> seenComponents_;
+    std::vector<Handle> seenChildren_;
+    float seenScale_ = 0;
+    Vec2 seenSize_;
+    bool laidOut_ = false;
 };
 
 }  // namespace engine

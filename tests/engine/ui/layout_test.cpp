@@ -144,3 +144,74 @@ TEST_F(UITest, ScaledToNothingHasNoInverse) {
     EXPECT_NEAR(loose.GetComponent<UIRect>()->Size().x, 30, 1e-5f);
     EXPECT_FALSE(loose.GetComponent<UIRect>()->ScreenToLocal({0, 0}, local));
 }
+
+// The canvas keeps its layout while nothing it reads changes: after every kind of change, in
+// the same frame and the next, what it routes and reports must be where the element now is.
+TEST_F(UITest, TheKeptLayoutFollowsEveryKindOfChange) {
+    SceneObject& parent = world->Element("Parent", {200, 100}, {270, 480});
+    SceneObject& other = world->Element("Other", {100, 100}, {100, 200});
+    int clicks = 0;
+    Button& button = world->CountingButton("Button", {40, 20}, {-30, -15}, clicks,
+                                           &parent.GetTransform());
+    button.Object().GetComponent<UIRect>()->SetAnchor(Anchor::TopRight);
+    UIRect& rect = *parent.GetComponent<UIRect>();
+    Button* added = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"moved", [&] { parent.GetTransform().SetLocalPosition({250, 400, 0}); }, true},
+        {"turned", [&] { parent.GetTransform().SetLocalRotation(Quat::FromZ(30)); }, true},
+        {"scaled", [&] { parent.GetTransform().SetLocalScale({1.5f, 1.5f, 1}); }, true},
+        {"resized", [&] { rect.SetSize(260, 140); }, true},
+        {"pivot", [&] { rect.SetPivot(Anchor::BottomLeft); }, true},
+        {"anchored", [&] { rect.SetAnchors({0.1f, 0.1f}, {0.1f, 0.1f}); }, true},
+        {"faded out", [&] { rect.SetAlpha(0); }, false},
+        {"faded in", [&] { rect.SetAlpha(1); }, true},
+        {"parent hidden", [&] { parent.SetActive(false); }, false},
+        {"parent shown", [&] { parent.SetActive(true); }, true},
+        {"button off", [&] { button.SetEnabled(false); }, false},
+        {"button on", [&] { button.SetEnabled(true); }, true},
+        {"clipped away",
+         [&] {
+             rect.SetClipChildren(true);
+             button.GetTransform().SetLocalPosition({200, 200, 0});
+         },
+         false},
+        {"back inside", [&] { button.GetTransform().SetLocalPosition({-30, -15, 0}); }, true},
+        {"moved to another parent",
+         [&] { button.GetTransform().SetParent(&other.GetTransform(), false); }, true},
+        {"pressed (it shrinks)", [&] { world->Press(button.Object().GetComponent<UIRect>()->ScreenCenter()); },
+         true},
+        {"released", [&] { world->Release(); }, true},
+    };
+    world->Frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        for (int frame = 0; frame < 2; ++frame) {
+            std::vector<Canvas::VisibleButton> shown;
+            Canvas::CollectVisibleButtons(shown);
+            ASSERT_EQ(shown.size(), c.shown ? 1u : 0u) << (frame ? "a frame later" : "at once");
+            if (c.shown) {
+                const ScreenRect now = button.Object().GetComponent<UIRect>()->ScreenBounds();
+                ExpectRect(shown[0].bounds, now.x, now.y, now.width, now.height, c.what);
+            }
+            world->Frame();
+        }
+    }
+    EXPECT_EQ(clicks, 1) << "the press and release between frames made one click";
+
+    // A button made, and one destroyed, change what the canvas holds.
+    added = &world->CountingButton("Added", {30, 30}, {400, 800}, clicks);
+    std::vector<Canvas::VisibleButton> shown;
+    Canvas::CollectVisibleButtons(shown);
+    EXPECT_EQ(shown.size(), 2u);
+    world->scene->Destroy(added->Object());
+    world->Frame();
+    shown.clear();
+    Canvas::CollectVisibleButtons(shown);
+    EXPECT_EQ(shown.size(), 1u);
+}
