@@ -321,10 +321,14 @@ struct Renderer::Impl {
     // drawn. It is kept resampled here, by SDL the same way, and its visible part copied 1:1
     // with the tint: the same pixels (SDL resamples, then tints while blending), wherever
     // the sprite stands (a shaking field moves it, not its size).
+    // A sprite of one colour throughout (a shade over the screen, stretched far past it) is
+    // that colour at any size: its copy is made at the game area's size and serves every
+    // size it is drawn at, whatever part of it shows.
     struct ScaledCopy {
         std::uint64_t uid = 0, version = 0;
         PixelRect source;
         int w = 0, h = 0;  // the size it is drawn at, which `texture` holds
+        bool uniform = false;  // one colour: `texture` is w × h of it, any part serves
         SDL_Texture* texture = nullptr;
         std::uint64_t lastFrame = 0;
     };
@@ -346,6 +350,12 @@ struct Renderer::Impl {
     void PrepareScaledCopies(Renderer& owner, const FrameRecord& frame);
     const ScaledCopy* FindScaledCopy(const Texture& texture, const PixelRect& src, int w,
                                      int h) const;
+    // The size a copy of `texture` drawn at w × h is made at.
+    void ScaledCopySize(const Texture& texture, int& w, int& h) const {
+        if (!texture.Uniform()) return;
+        w = letterbox.width;
+        h = letterbox.height;
+    }
     void DropScaledCopies() {
         for (ScaledCopy& s : scaledCopies) {
             if (s.texture) SDL_DestroyTexture(s.texture);
@@ -1128,15 +1138,22 @@ void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& fra
                         static_cast<int>(c.dst[2]), static_cast<int>(c.dst[3]));
         }
         if (!TakesScaledCopy(c, tints)) continue;
-        const int w = static_cast<int>(c.dst[2]), h = static_cast<int>(c.dst[3]);
+        int w = static_cast<int>(c.dst[2]), h = static_cast<int>(c.dst[3]);
         if (const ScaledCopy* found = FindScaledCopy(*c.texture, c.source, w, h)) {
             const_cast<ScaledCopy*>(found)->lastFrame = replayFrame;
             continue;
         }
         const SDL_Rect dst{static_cast<int>(c.dst[0]), static_cast<int>(c.dst[1]), w, h};
-        if (Area(Intersect(dst, screen)) <= 0 || 4LL * w * h > kMaxScaledCopyBytes) continue;
+        const bool uniform = c.texture->Uniform();
+        ScaledCopySize(*c.texture, w, h);
+        if (Area(Intersect(dst, screen)) <= 0 || w <= 0 || h <= 0 ||
+            (!uniform && 4LL * w * h > kMaxScaledCopyBytes)) {
+            continue;
+        }
+        // A size that changes every frame (a growing ring) would make a copy every frame; one
+        // colour needs only one copy whatever its size.
         const ScaledKey key{c.uid, c.version, c.source, w, h};
-        if (std::find(scaledSeen.begin(), scaledSeen.end(), key) == scaledSeen.end()) {
+        if (!uniform && std::find(scaledSeen.begin(), scaledSeen.end(), key) == scaledSeen.end()) {
             if (scaledSeenNext.size() < 16) scaledSeenNext.push_back(key);
             continue;
         }
@@ -1159,7 +1176,7 @@ void Renderer::Impl::PrepareScaledCopies(Renderer& owner, const FrameRecord& fra
         SDL_SetTextureBlendMode(native, SDL_BLENDMODE_BLEND);
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
-        scaledCopies.push_back({c.uid, c.version, c.source, w, h, made, replayFrame});
+        scaledCopies.push_back({c.uid, c.version, c.source, w, h, uniform, made, replayFrame});
     }
     std::swap(scaledSeen, scaledSeenNext);
     scaledSeenNext.clear();
@@ -1175,8 +1192,11 @@ const Renderer::Impl::ScaledCopy* Renderer::Impl::FindScaledCopy(const Texture& 
                                                                  const PixelRect& src,
                                                                  int w, int h) const {
     for (const ScaledCopy& s : scaledCopies) {
-        if (s.uid == texture.Uid() && s.version == texture.Version() && s.source == src &&
-            s.w == w && s.h == h) {
+        if (s.uid != texture.Uid() || s.version != texture.Version() || !(s.source == src)) {
+            continue;
+        }
+        if (s.uniform ? s.w >= std::min(w, letterbox.width) && s.h >= std::min(h, letterbox.height)
+                      : s.w == w && s.h == h) {
             return &s;
         }
     }
@@ -1426,7 +1446,10 @@ void Renderer::Impl::ReplayCopy(Renderer& owner, const Texture& texture, const P
                 const SDL_Rect at{static_cast<int>(x0), static_cast<int>(y0), w, h};
                 const SDL_Rect seen = Intersect(at, {0, 0, letterbox.width, letterbox.height});
                 if (seen.w <= 0 || seen.h <= 0) return;
-                const SDL_Rect part{seen.x - at.x, seen.y - at.y, seen.w, seen.h};
+                // One colour throughout: any part of the copy is the part that shows.
+                const SDL_Rect part = pre->uniform ? SDL_Rect{0, 0, seen.w, seen.h}
+                                                   : SDL_Rect{seen.x - at.x, seen.y - at.y,
+                                                              seen.w, seen.h};
                 SDL_SetTextureColorMod(pre->texture, tint.r, tint.g, tint.b);
                 SDL_SetTextureAlphaMod(pre->texture, tint.a);
                 SDL_RenderCopy(renderer, pre->texture, &part, &seen);

@@ -91,6 +91,17 @@ bool Texture::Opaque() const {
     return opaque_;
 }
 
+bool Texture::Uniform() const {
+    if (uniformVersion_ != version_) {
+        const std::span<const std::uint8_t> bytes = image_.Bytes();
+        bool same = !image_.Empty();
+        for (std::size_t i = 4; same && i < bytes.size(); ++i) same = bytes[i] == bytes[i % 4];
+        uniform_ = same;
+        uniformVersion_ = version_;
+    }
+    return uniform_;
+}
+
 void Texture::ReleaseNative() const {
     // A renderer frees its textures when it goes; only a copy owned by the live one may be
     // destroyed here.

@@ -55,6 +55,9 @@ class Texture {
     // Whether every pixel has full alpha (worked out once per version): an opaque texture
     // drawn over the whole screen hides everything drawn before it.
     bool Opaque() const;
+    // Whether every pixel is the same (worked out once per version): stretched to any size it
+    // is that one colour everywhere (a shade over the screen).
+    bool Uniform() const;
 
     // The renderer's copy, uploaded now if missing or stale; nullptr for an empty image or
     // when the upload failed (logged once per version). For the render module.
@@ -75,6 +78,8 @@ class Texture {
     mutable std::uint64_t failedRenderer_ = 0;
     mutable std::uint64_t opaqueVersion_ = 0;  // the version `opaque_` was worked out for
     mutable bool opaque_ = false;
+    mutable std::uint64_t uniformVersion_ = 0;
+    mutable bool uniform_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -415,6 +415,68 @@ TEST(SoftwareRasterizerTest, AStretchedTintedCopyIsTheResampledPictureCopiedWith
     SDL_FreeSurface(surface);
 }
 
+// A picture of one colour stretched far past the screen (the shade under a dialog) is drawn
+// from a copy of it at the screen's size: SDL's own stretch-and-tint must give those pixels.
+TEST(SoftwareRasterizerTest, AStretchedPictureOfOneColourIsAnyPartOfItsResampledCopy) {
+    constexpr int kW = 120, kH = 200;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(r, nullptr);
+    std::vector<std::uint32_t> under(kW * kH);
+    std::uint32_t seed = 777;
+    for (auto& p : under) p = (seed = seed * 1664525u + 1013904223u) | 0xff000000u;
+    SDL_Texture* ground = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kW, kH);
+    SDL_Texture* kept = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kW, kH);
+    ASSERT_TRUE(ground && kept);
+    SDL_UpdateTexture(ground, nullptr, under.data(), kW * 4);
+    SDL_SetTextureBlendMode(ground, SDL_BLENDMODE_NONE);
+    auto read = [&] {
+        SDL_RenderFlush(r);
+        const auto* p = static_cast<const std::uint8_t*>(surface->pixels);
+        return std::vector<std::uint8_t>(p, p + surface->pitch * surface->h);
+    };
+    const std::uint32_t colours[] = {0xffffffffu, 0xb428c878u};  // white; a see-through green
+    const SDL_Color tints[] = {{0, 0, 0, 128}, {255, 255, 255, 255}, {90, 200, 30, 120}};
+    for (const std::uint32_t colour : colours) {
+        std::vector<std::uint32_t> one(8 * 8, colour);
+        SDL_Texture* picture = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 8, 8);
+        ASSERT_NE(picture, nullptr);
+        SDL_UpdateTexture(picture, nullptr, one.data(), 8 * 4);
+        for (const SDL_Color& t : tints) {
+            SDL_RenderCopy(r, ground, nullptr, nullptr);
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(picture, t.r, t.g, t.b);
+            SDL_SetTextureAlphaMod(picture, t.a);
+            const SDL_FRect dst{-950, -701, 2440, 2440};
+            SDL_RenderCopyF(r, picture, nullptr, &dst);
+            const auto direct = read();
+
+            SDL_SetRenderTarget(r, kept);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+            SDL_RenderClear(r);
+            SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(picture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(picture, 255);
+            SDL_RenderCopy(r, picture, nullptr, nullptr);  // resampled at the screen's size
+            SDL_SetRenderTarget(r, nullptr);
+            SDL_RenderCopy(r, ground, nullptr, nullptr);
+            SDL_SetTextureBlendMode(kept, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(kept, t.r, t.g, t.b);
+            SDL_SetTextureAlphaMod(kept, t.a);
+            const SDL_Rect part{0, 0, kW, kH};
+            SDL_RenderCopy(r, kept, &part, nullptr);
+            EXPECT_EQ(read(), direct) << std::hex << colour << std::dec << " tint " << int{t.r}
+                                      << "," << int{t.g} << "," << int{t.b} << "," << int{t.a};
+        }
+        SDL_DestroyTexture(picture);
+    }
+    SDL_DestroyTexture(kept);
+    SDL_DestroyTexture(ground);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surface);
+}
+
 TEST(RendererChoiceTest, NamesParse) {
     struct Case {
         const char* text;
