@@ -192,6 +192,12 @@ void LocalGameServices::SetLocalPlayerName(std::string_view name) {
     }
 }
 
+void LocalGameServices::SetBoardTitle(const std::string& id, std::string title) {
+    for (LeaderboardInfo& b : settings_.boards) {
+        if (b.id == id && !title.empty()) b.title = std::move(title);
+    }
+}
+
 const LeaderboardInfo* LocalGameServices::FindBoard(const std::string& id) const {
     for (const LeaderboardInfo& b : settings_.boards) {
         if (b.id == id) return &b;

@@ -87,6 +87,9 @@ class LocalGameServices final : public GameServicesClient {
     // Closes the leaderboard screen (its close button and the back key do this).
     void CloseLeaderboardUI();
     const std::vector<LeaderboardInfo>& Boards() const { return settings_.boards; }
+    // Gives a board the title it shows (the game retitles its boards when the player picks
+    // another language); an unknown id changes nothing.
+    void SetBoardTitle(const std::string& id, std::string title);
     // The database, for the leaderboard screen and tests.
     LeaderboardStore& Store() { return store_; }
     // The leaderboard screen, or nullptr when the client draws nothing.

@@ -116,8 +116,18 @@ void PlatformServices::Make(const ServicesOptions& options) {
 
 void PlatformServices::Start() {
     engine::platform::SetTextLanguage(GameData::Language());
-    GameData::LanguageChanged.Add([](int language) { engine::platform::SetTextLanguage(language); },
-                                  this);
+    // The board tabs are the game's own words: they follow the language as its screens do (the
+    // leaderboard screen is built anew each time it opens, from these titles).
+    GameData::LanguageChanged.Add(
+        [this](int language) {
+            engine::platform::SetTextLanguage(language);
+            if (!games_) return;
+            const BoardTitles& titles = TitlesFor(language);
+            games_->SetBoardTitle(std::string(cfg::kEndlessBoard.id), std::string(titles.endless));
+            games_->SetBoardTitle(std::string(cfg::kAdventureBoard.id), std::string(titles.adventure));
+            games_->SetBoardTitle(std::string(cfg::kLevelBoard.id), std::string(titles.level));
+        },
+        this);
 }
 
 void PlatformServices::OnDestroy() {

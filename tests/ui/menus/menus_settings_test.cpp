@@ -7,8 +7,10 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_sprite.h"
 #include "gun/balls_gun.h"
+#include "platform/local_game_services.h"
 #include "tests/ui/menus/menus_fixture.h"
 #include "ui/switch_button.h"
+#include "ui/text_localizer.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,27 @@ TEST(BallsStylesIconTest, StepsThroughItsStylesAndRemembersWhere) {
     icon.Next();
     EXPECT_TRUE(log.Contains("99"));
     EXPECT_EQ(BallsStylesIcon::currStyleIndex(), 1) << "a damaged index counts as the first";
+}
+
+// The board tabs are the game's words too: a language picked after the start retitles the boards
+// the leaderboard screen builds its tabs from each time it opens.
+TEST_F(SettingsTest, TheBoardTabsFollowALanguageChosenAfterTheStart) {
+    scene::PlatformServices* platform = Platform();
+    ASSERT_NE(platform, nullptr);
+    engine::platform::LocalGameServices* games = platform->Games();
+    ASSERT_NE(games, nullptr);
+    const auto titles = [games] {
+        std::vector<std::string> t;
+        for (const auto& b : games->Boards()) t.push_back(b.title);
+        return t;
+    };
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Endless", "Adventure", "Highest level"}));
+
+    GameData::SetLanguage(kLanguageGerman);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Endlos", "Abenteuer", "Höchstes Level"}));
+
+    GameData::SetLanguage(kLanguageEnglish);
+    EXPECT_EQ(titles(), (std::vector<std::string>{"Endless", "Adventure", "Highest level"}));
 }
 
 }  // namespace
