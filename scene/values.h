@@ -175,11 +175,11 @@ struct Decorations {
     float waterWidth = 0.12f;
     float waterDeltaY = 0.0f;
     engine::Color waterColor{0.5f, 0.85f, 1.0f, 0.75f};
-    int ropeLinks = 13;
+    int ropeLinks = 12;
     float ropeY = 8.55f;            // in the camera rig, at the very top of the view, under the bar
     float ropeHalfSpan = 6.1f;
-    float ropeSpringFrequency = 2.0f;
-    float ropeGravityScale = 0.1f;  // a light garland: it sags a little, never into the rows
+    float ropeSpringFrequency = 4.0f;
+    float ropeGravityScale = 0.05f;  // a light garland: it sags a little, never into the rows
     float ropeWidth = 0.07f;
     engine::Color ropeColor{0.95f, 0.82f, 0.55f, 0.7f};
     float pulseDuration = 0.55f;
