@@ -9,19 +9,6 @@
 namespace gameplay_test {
 namespace {
 
-// `kind` at column 5, row 6, alone but for the level's keeper (an anchored red at the far left).
-std::shared_ptr<Level> OneHolder(BallType kind) {
-    auto level = GameplayTest::MakeLevel(1);
-    level->Balls.assign(Level::CELLS, BallType::None);
-    level->Colors.assign(Level::CELLS, BallColor::None);
-    level->SetBall(0, 0, BallType::Anchor);
-    level->SetBall(0, 1, BallType::Simple);
-    level->SetColor(0, 1, BallColor::Red);
-    level->SetBall(5, 6, kind);
-    level->SetColor(5, 6, BallColor::Red);
-    return level;
-}
-
 TEST_F(GameplayTest, AShotsFlightEndsAtItsFirstTouchOfAHolder) {
     struct Case {
         BallType kind;
@@ -38,7 +25,7 @@ TEST_F(GameplayTest, AShotsFlightEndsAtItsFirstTouchOfAHolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(ToString(c.kind));
         Build(540, 960, false);
-        levels->levels[0] = OneHolder(c.kind);
+        levels->levels[0] = OneBallLevel(c.kind, 5, 6, BallColor::Red);
         Play(GameMode::Levels, 1);
         Ball* holder = nullptr;
         for (const engine::Ref<Ball>& b : balls->AllBalls()) {

@@ -11,22 +11,10 @@
 namespace gameplay_test {
 namespace {
 
-// One kind at column 6, row 8, and an anchored pair at the far left so the level stays open.
-std::shared_ptr<Level> OneFixedBall(BallType kind) {
-    auto level = GameplayTest::MakeLevel(1);
-    level->Balls.assign(Level::CELLS, BallType::None);
-    level->Colors.assign(Level::CELLS, BallColor::None);
-    level->SetBall(0, 0, BallType::Anchor);
-    level->SetBall(0, 1, BallType::Simple);
-    level->SetColor(0, 1, BallColor::Red);
-    level->SetBall(6, 8, kind);
-    return level;
-}
-
 class MagnetFieldTest : public GameplayTest {
   protected:
     Ball* Start(BallType kind) {
-        levels->levels[0] = OneFixedBall(kind);
+        levels->levels[0] = OneBallLevel(kind, 6, 8);
         Play(GameMode::Levels, 1);
         // The lowest of that kind (the level's keeper is an anchor at the top).
         Ball* found = nullptr;

@@ -75,6 +75,20 @@ class GameplayTest : public ::testing::Test, public testing_support::EngineDrive
     }
 
     static std::shared_ptr<Level> MakeLevel(int num) { return testing_support::AnchorLineLevel(num); }
+    // `kind` alone at (column, row) in colour `color`, but for the level's keeper (an anchored
+    // red at the far left) that keeps the level open.
+    static std::shared_ptr<Level> OneBallLevel(BallType kind, int column, int row,
+                                               BallColor color = BallColor::None) {
+        auto level = MakeLevel(1);
+        level->Balls.assign(Level::CELLS, BallType::None);
+        level->Colors.assign(Level::CELLS, BallColor::None);
+        level->SetBall(0, 0, BallType::Anchor);
+        level->SetBall(0, 1, BallType::Simple);
+        level->SetColor(0, 1, BallColor::Red);
+        level->SetBall(column, row, kind);
+        if (color != BallColor::None) level->SetColor(column, row, color);
+        return level;
+    }
 
     // Off every start screen (main menu, daily bonus, sign-in offer) and into `mode`, the
     // way the main menu and the level list do it, without their cross-fade; play is live.
